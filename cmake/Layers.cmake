@@ -1,0 +1,43 @@
+# Each layer is a static library made of the .cpp files of its folder (no recursion).
+# Warnings are errors in project code only.
+function(sc_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# sc_layer(NAME DIR <dir> [DEPS <targets...>])
+function(sc_layer name)
+  cmake_parse_arguments(L "" "DIR" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  sc_warnings(${name})
+endfunction()
+
+# sc_tests(NAME DIR <dir> DEPS <targets...>): one test program from every .cpp below DIR.
+function(sc_tests name)
+  cmake_parse_arguments(L "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  # The first dependency is the layer under test; the rest join when they exist.
+  list(GET L_DEPS 0 layer)
+  if(NOT TARGET ${layer})
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  foreach(dep ${L_DEPS})
+    if(TARGET ${dep})
+      target_link_libraries(${name} PRIVATE ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  sc_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                       PROPERTIES TIMEOUT 120)
+endfunction()

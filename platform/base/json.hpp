@@ -1,0 +1,44 @@
+#pragma once
+// JSON for stores, records and server answers. Outside text is parsed without exceptions and read
+// through accessors that give "absent" on a missing key or a wrong type.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace plat {
+
+// Object members keep their insertion order, so printed records read in a stable order.
+using Json = nlohmann::ordered_json;
+
+inline constexpr std::size_t kMaxJsonBytes = 8u << 20;
+
+// None when the text is larger than maxBytes or is not JSON.
+std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes = kMaxJsonBytes);
+
+// Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
+std::string dumpJson(const Json& value);
+// Indented text (stores), same replacement rule.
+std::string dumpJsonPretty(const Json& value, int indent = 2);
+
+namespace jget {
+// Each gives absent when obj is not an object, the key is missing or the value has another type.
+const Json* member(const Json& obj, std::string_view key);
+std::optional<std::string> str(const Json& obj, std::string_view key);
+std::optional<double> number(const Json& obj, std::string_view key);
+// A number that is whole and fits; 3.0 counts, 3.5 does not.
+std::optional<std::int64_t> integer(const Json& obj, std::string_view key);
+std::optional<bool> boolean(const Json& obj, std::string_view key);
+const Json* object(const Json& obj, std::string_view key);
+const Json* array(const Json& obj, std::string_view key);
+
+// The same reads of a value itself.
+std::optional<std::string> asStr(const Json& v);
+std::optional<double> asNumber(const Json& v);
+std::optional<std::int64_t> asInteger(const Json& v);
+std::optional<bool> asBool(const Json& v);
+}  // namespace jget
+
+}  // namespace plat
