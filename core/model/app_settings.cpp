@@ -1,0 +1,98 @@
+#include "core/model/app_settings.hpp"
+
+namespace core {
+
+app_settings::app_settings(plat::Files& files, plat::Console& console, const plat::BuildConfig& config,
+                           SettingsPlatform p)
+    : store_(files, console, "settings") {
+  const std::string android = config.get("links.appAndroidLink");
+  const std::string iphone = config.get("links.appIphoneLink");
+  auto& d = defaults_;
+  d[maxSolvedLevelKey] = 0;
+  d[coinsKey] = 5;
+  d[soundOn] = true;
+  d[debugKey] = true;
+  d[appAndroidLinkKey] = android;
+  d[appIphoneLinkKey] = iphone;
+  d[appPageLinkKey] = p.isAndroid ? android : iphone;
+  d[developerPageURL] = p.isiOS ? config.get("links.developerPageIos") : config.get("links.developerPageAndroid");
+  d[appRatingPageKey] = p.isiOS ? config.get("links.appRatingPageIos") : android;
+  for (const char* k : {gotFollowInstagramAward, gotFollowFacebookAward, gotFollowTwitterAward, gotRateAward,
+                        gotShareAppFbAward, gotShareAppInstagramAward, gotShareAppTwAward, copiedshareimages,
+                        smfriend, notil, gotFollowTelegramAward})
+    d[k] = false;
+  d[firstTurnOn] = true;
+  for (const char* k : {numberOfAskedFriends, invitationsAttempts, numOfDailySolved, reftotal, starsShared,
+                        starsSharedAwarded, appRatingAskedOn, rateTimes, rateSuggested, shareTimes, shareSuggested})
+    d[k] = 0;
+  d[numOfDPZ] = 120;
+  d[refreshDPZ] = 7;
+  d[dailyAvailable] = true;
+  d[referalKey] = "";
+  d[myReferalCodeStatus] = "";
+  d[appsListKey] = Json::array();
+  d[zelkorAppsListKey] = Json::array();
+  d[fontKey] = p.isSimulator ? "A GOOGLE" : "AGOOGLE";
+  d[lightNumbersFont] = "CoconNextArabic-Light";
+  d[numbersFont] = p.isiOS ? "Mesmerize" : "Mesmerize Rg";
+  d[socialPostText] = "اندرويد :" + android + "\n" + "أيفون :" + iphone + "\n";
+  d[selectedAppIndex] = 1;
+
+  shareTextWithLinks = "#كثظب_العرب\nرابط اندرويد :" + android + "\n\nأيفون :" + iphone + "\n";
+  ourfacebookpage = p.isiOS ? config.get("links.facebookPageIos") : config.get("links.facebookPageAndroid");
+  ourtwitterpage = p.isiOS ? config.get("links.twitterPageIos") : config.get("links.twitterPageAndroid");
+  ourinstagrampage = p.isiOS ? config.get("links.instagramPageIos") : config.get("links.instagramPageAndroid");
+
+  set(dailyAvailable, true);
+}
+
+const Json* app_settings::defaultOf(const std::string& key) const {
+  auto it = defaults_.find(key);
+  return it == defaults_.end() ? nullptr : &it->second;
+}
+
+Json app_settings::get(const std::string& key) const {
+  if (const Json* v = store_.find(key)) return *v;
+  const Json* d = defaultOf(key);
+  return d ? *d : Json();
+}
+
+void app_settings::set(const std::string& key, Json value) { store_.set(key, std::move(value)); }
+
+std::int64_t app_settings::getInt(const std::string& key) const {
+  if (const Json* v = store_.find(key))
+    if (auto n = plat::jget::asNumber(*v)) return static_cast<std::int64_t>(*n);
+  const Json* d = defaultOf(key);
+  if (d)
+    if (auto n = plat::jget::asNumber(*d)) return static_cast<std::int64_t>(*n);
+  return 0;
+}
+
+bool app_settings::getBool(const std::string& key) const {
+  if (const Json* v = store_.find(key))
+    if (auto b = plat::jget::asBool(*v)) return *b;
+  const Json* d = defaultOf(key);
+  if (d)
+    if (auto b = plat::jget::asBool(*d)) return *b;
+  return false;
+}
+
+std::string app_settings::getString(const std::string& key) const {
+  if (const Json* v = store_.find(key))
+    if (auto s = plat::jget::asStr(*v)) return *s;
+  const Json* d = defaultOf(key);
+  if (d)
+    if (auto s = plat::jget::asStr(*d)) return *s;
+  return "";
+}
+
+void app_settings::inc(const std::string& key) { set(key, getInt(key) + 1); }
+
+void coinsManager::update(std::int64_t delta) {
+  std::int64_t newTotal = coins() + delta;
+  console_.print("Change by:", static_cast<long long>(delta), " ==> newAmount:", static_cast<long long>(newTotal));
+  settings_.set(app_settings::coinsKey, newTotal);
+  bus_.dispatch("OnCoinsChanged", Json{{"name", "OnCoinsChanged"}, {"change", delta}, {"newTotal", newTotal}});
+}
+
+}  // namespace core
