@@ -50,6 +50,16 @@ TEST(DateTexts, NamesAndPlainFormat) {
   EXPECT_EQ(du::monthName(friday5June2017), "يونيو");
   EXPECT_EQ(du::simpleFormat(friday5June2017), "2017-6-5");
 
+  // Friday 2 June 2017 as the calendar gives it.
+  plat::CivilTime noon;
+  noon.year = 2017;
+  noon.month = 6;
+  noon.day = 2;
+  noon.hour = 12;
+  auto fromCalendar = plat::toUtc(plat::fromUtc(noon));
+  EXPECT_EQ(du::weekDayToName(fromCalendar), "الجمعة");
+  EXPECT_EQ(du::simpleFormat(fromCalendar), "2017-6-2");
+
   plat::CivilTime sunday;
   sunday.weekday = 1;
   sunday.month = 12;
