@@ -14,7 +14,8 @@ sc_layer(maker_proto      DIR maker/proto      DEPS maker_lib platform_display)
 
 if(TARGET platform_testing)
   find_package(Threads REQUIRED)
-  target_link_libraries(platform_testing PUBLIC Threads::Threads)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  target_link_libraries(platform_testing PUBLIC Threads::Threads PRIVATE PkgConfig::HTTPLIB)
 endif()
 
 # Programs: each links the highest layers that exist so far.
