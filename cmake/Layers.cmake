@@ -13,7 +13,12 @@ function(sc_layer name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${L_DEPS})
+  # Layers that have no sources yet are skipped; imported targets always link.
+  foreach(dep ${L_DEPS})
+    if(TARGET ${dep})
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
   sc_warnings(${name})
 endfunction()
 

@@ -3,18 +3,19 @@ sc_layer(platform_base    DIR platform/base    DEPS nlohmann_json::nlohmann_json
 sc_layer(platform_testing DIR platform/testing DEPS platform_base)
 sc_layer(platform_display DIR platform/display DEPS platform_base PkgConfig::PANGO PkgConfig::CAIRO)
 sc_layer(platform_window  DIR platform/window  DEPS platform_display PkgConfig::SDL2)
+sc_layer(banks            DIR banks            DEPS platform_base)
 sc_layer(comm_base        DIR comm/base        DEPS platform_base)
 sc_layer(comm_ads         DIR comm/ads         DEPS comm_base platform_display)
 sc_layer(core_model       DIR core/model       DEPS comm_base banks)
 sc_layer(core_board       DIR core/board       DEPS core_model platform_display)
 sc_layer(scenes           DIR scenes           DEPS core_board comm_ads)
-sc_layer(banks            DIR banks            DEPS platform_base)
 sc_layer(maker_lib        DIR maker            DEPS banks core_model comm_base)
 sc_layer(maker_proto      DIR maker/proto      DEPS maker_lib platform_display)
 
 if(TARGET platform_testing)
   find_package(Threads REQUIRED)
-  target_link_libraries(platform_testing PUBLIC Threads::Threads)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  target_link_libraries(platform_testing PUBLIC Threads::Threads PRIVATE PkgConfig::HTTPLIB)
 endif()
 
 # Programs: each links the highest layers that exist so far.

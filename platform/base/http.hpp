@@ -24,9 +24,14 @@ struct HttpResponse {
   std::optional<std::string> header(std::string_view name) const;
 };
 
+// "began" when the answer's body starts (status known), "progress" as bytes arrive, and exactly one
+// "ended". A download that got no answer ends with isError and no "began"; nothing is left behind.
+// Any answer, whatever its status, is in place under fileName when "ended" comes: the caller decides
+// whether to keep it.
 struct DownloadEvent {
   std::string phase;  // "began", "progress", "ended"
   bool isError = false;
+  std::string errorText;  // why no answer came
   long status = 0;
   std::int64_t bytesTransferred = 0;
   std::int64_t bytesEstimated = 0;  // 0 when unknown

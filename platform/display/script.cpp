@@ -1,0 +1,100 @@
+#include "platform/display/script.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "platform/base/files.hpp"
+
+namespace plat {
+
+std::optional<double> ScriptRunner::number(const std::string& s) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+ScriptRunner::ScriptRunner(HeadlessDriver& driver, Console& console) : driver_(&driver), console_(&console) {
+  addStep("wait", [this](const Args& a) -> std::optional<std::string> {
+    auto ms = a.size() == 1 ? number(a[0]) : std::nullopt;
+    if (!ms || *ms < 0) return "usage: wait MS";
+    driver_->advance(static_cast<std::int64_t>(*ms));
+    return std::nullopt;
+  });
+  addStep("tap", [this](const Args& a) -> std::optional<std::string> {
+    if (a.size() == 2) {
+      auto x = number(a[0]), y = number(a[1]);
+      if (x && y) {
+        driver_->tapAt(*x, *y);
+        return std::nullopt;
+      }
+    }
+    if (a.empty()) return "usage: tap X Y | tap NAME";
+    std::string name = a[0];
+    for (std::size_t i = 1; i < a.size(); ++i) name += " " + a[i];
+    if (!driver_->tap(name)) return "no object named " + name;
+    return std::nullopt;
+  });
+  addStep("drag", [this](const Args& a) -> std::optional<std::string> {
+    std::vector<double> v;
+    for (auto& s : a)
+      if (auto n = number(s)) v.push_back(*n);
+    if (a.size() != 5 || v.size() != 5 || v[4] < 0) return "usage: drag X1 Y1 X2 Y2 MS";
+    driver_->drag(v[0], v[1], v[2], v[3], static_cast<std::int64_t>(v[4]));
+    return std::nullopt;
+  });
+  auto noArgs = [this](const char* name, std::function<void()> fn) {
+    addStep(name, [name, fn](const Args& a) -> std::optional<std::string> {
+      if (!a.empty()) return std::string("usage: ") + name;
+      fn();
+      return std::nullopt;
+    });
+  };
+  noArgs("back", [this] { driver_->back(); });
+  noArgs("suspend", [this] { driver_->appEvent(AppEvent::Suspend); });
+  noArgs("resume", [this] { driver_->appEvent(AppEvent::Resume); });
+  addStep("screenshot", [this](const Args& a) -> std::optional<std::string> {
+    if (a.size() != 1) return "usage: screenshot PATH";
+    if (!driver_->screenshot(a[0])) return "cannot write " + a[0];
+    return std::nullopt;
+  });
+}
+
+void ScriptRunner::addStep(const std::string& name, Step step) { steps_[name] = std::move(step); }
+
+int ScriptRunner::run(std::string_view script) {
+  int failed = 0;
+  std::istringstream in{std::string(script)};
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string cmd;
+    if (!(words >> cmd) || cmd[0] == '#') continue;
+    Args args;
+    for (std::string w; words >> w;) args.push_back(w);
+    auto it = steps_.find(cmd);
+    std::optional<std::string> err;
+    if (it == steps_.end()) err = "unknown step " + cmd;
+    else err = it->second(args);
+    if (err) {
+      ++failed;
+      console_->print("script line " + std::to_string(lineNo) + ": " + line + ": " + *err);
+    }
+  }
+  return failed;
+}
+
+int ScriptRunner::runFile(const std::string& path) {
+  auto text = Files::readFile(path);
+  if (!text) {
+    console_->print("script: cannot read " + path);
+    return 1;
+  }
+  return run(*text);
+}
+
+}  // namespace plat
