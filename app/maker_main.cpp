@@ -43,12 +43,17 @@ int main(int argc, char** argv) {
   addDataOptions(*generate, o);
   CLI::App* check = app.add_subcommand("check", "ambiguity check of the story and daily lists");
   addDataOptions(*check, o);
+  CLI::App* exporter = app.add_subcommand("export", "write daily puzzle N as the file puzz_N.txt");
+  std::int64_t number = 66;
+  exporter->add_option("N", number, "position in the daily list")->capture_default_str();
+  addDataOptions(*exporter, o);
   CLI::App* convert = app.add_subcommand("convert7", "print the seven-clue list as bank lines");
   addDataOptions(*convert, o);
   CLI11_PARSE(app, argc, argv);
 
   plat::Console console;
   if (*check) return finish(maker::checkCommand(console, o.paths));
+  if (*exporter) return finish(maker::exportCommand(console, o.paths, number, o.seed));
   if (*convert) return finish(maker::convertCommand(console, o.paths));
   return finish(maker::generateCommand(console, o.paths, o.seed));
 }

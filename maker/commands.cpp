@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "banks/tmp.hpp"
+#include "maker/daily_exporter.hpp"
 
 namespace maker {
 
@@ -38,6 +39,15 @@ std::optional<std::string> checkCommand(plat::Console& console, const MakerPaths
   if (!daily) return daily.error;
   checkExistingPuzzles(console, division, *story.value, *daily.value);
   return std::nullopt;
+}
+
+std::optional<std::string> exportCommand(plat::Console& console, const MakerPaths& paths,
+                                         std::int64_t n, std::optional<std::uint64_t> seed) {
+  auto daily = core::loadPuzzleList(paths.daily);
+  if (!daily) return daily.error;
+  plat::Random random(seed ? *seed : plat::Random::entropy64());
+  daily_exporter exporter(console, random, *daily.value, paths.documents);
+  return exporter.run(n);
 }
 
 std::optional<std::string> convertCommand(plat::Console& console, const MakerPaths& paths) {

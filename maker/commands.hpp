@@ -18,6 +18,10 @@ std::optional<std::string> generateCommand(plat::Console& console, const MakerPa
                                            std::optional<std::uint64_t> seed);
 // checkExistingPuzzles over the story and the daily list.
 std::optional<std::string> checkCommand(plat::Console& console, const MakerPaths& paths);
+// The daily exporter's run for daily puzzle n. Without a seed the codec's digits come from
+// operating-system entropy.
+std::optional<std::string> exportCommand(plat::Console& console, const MakerPaths& paths,
+                                         std::int64_t n, std::optional<std::uint64_t> seed);
 // The seven-clue converter over its data file.
 std::optional<std::string> convertCommand(plat::Console& console, const MakerPaths& paths);
 
