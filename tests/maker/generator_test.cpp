@@ -165,6 +165,16 @@ TEST_F(GenTest, IdsTotalsAndStops) {
   EXPECT_EQ(clash.error, "ERROR puzzle id already in use: puzz_id_5");
   EXPECT_FALSE(printed("=============="));
 
+  // Entries that bypassed the bank's checks make a record that breaks a rule: it is not printed.
+  console.clear();
+  std::vector<ClueBankEntry> latin;
+  for (const char* a : {"abcdefghij", "bcdefghijk", "cdefghijkl", "defghijklm", "efghijklmn",
+                        "fghijklmno", "ghijklmnop", "hijklmnopq"})
+    latin.push_back(entry(std::string("clue ") + a, a));
+  auto broken = gen.run(latin, storyOf(0), {});
+  EXPECT_EQ(broken.error.rfind("ERROR the new record breaks a rule: clue ", 0), 0u) << broken.error;
+  EXPECT_FALSE(printed("=============="));
+
   // Too few entries for the formation.
   console.clear();
   auto few = gen.run({entry("أداة للكتابة", "قلم")}, storyOf(0), {});
