@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/base/event_bus.hpp"
 #include "platform/base/files.hpp"
 #include "platform/base/loop.hpp"
@@ -16,6 +20,10 @@ using namespace plat;
 
 TEST(Window, OpensRedrawsOnlyOnChangeAndMapsKeysAndClose) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+#if defined(__SANITIZE_ADDRESS__)
+  // The X11, D-Bus and GL libraries keep allocations for the process's life.
+  __lsan::ScopedDisabler systemLibraries;
+#endif
   testing_support::TempDir tmp;
   Loop loop(Loop::Mode::Real);
   Files files(tmp.path() / "docs", tmp.path());
