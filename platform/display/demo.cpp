@@ -74,7 +74,7 @@ Demo::Demo(Stage& stage) : stage_(&stage) {
   glow->setFillColor({1, 0.9, 0.4, 0.8});
   stage.transitions().to(glow, {.time = 4000, .delta = true, .iterations = 0, .rotation = 360});
 
-  click_ = stage.loadSound("sounds/click.mp3");
+  click_ = stage.loadSound("res/sounds/click.mp3");
   keySub_ = stage.events().listen("key", [this](const Json& e) {
     if (e.value("keyName", "") == "back" && e.value("phase", "") == "up") stage_->requestQuit();
   });

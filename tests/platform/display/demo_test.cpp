@@ -12,7 +12,7 @@ TEST_F(DemoScreen, TileAnimatesOnTapAndBackQuits) {
   ASSERT_NE(tile, nullptr);
   EXPECT_TRUE(driver.tap("demoTile"));
   EXPECT_EQ(demo.taps(), 1);
-  EXPECT_EQ(sound.names(), std::vector<std::string>{"sounds/click.mp3"});
+  EXPECT_EQ(sound.names(), std::vector<std::string>{"res/sounds/click.mp3"});
   driver.advance(450);
   EXPECT_NE(tile->rotation(), 0);
   driver.advance(600);
