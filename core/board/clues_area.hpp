@@ -24,7 +24,7 @@ class ClueTile : public plat::Widget {
   Grid* dots = nullptr;
   plat::Text* revText = nullptr;
   // The largest size a partly revealed answer grows to.
-  static constexpr int kMaxRevealSize = 60;
+  static constexpr int kMaxRevealSize = 90;
 
   void setColor(const RGBA& rgba);
   void animateBorder();
