@@ -28,9 +28,14 @@ def count_records(path):
         return len(re.findall(r'^  "puzzleId": ', f.read(), flags=re.M))
 
 
+def data_paths():
+    return ["--bank", os.path.join(ROOT, "banks", "clues_raw.tsv"),
+            "--whitelist", os.path.join(ROOT, "banks", "whitelist.tsv"), "--story", STORY, "--daily", DAILY]
+
+
 def generate(maker, seed):
     """One run; the printed record block, or None when the run stopped or the puzzle is ambiguous."""
-    run = subprocess.run([maker, "generate", "--seed", str(seed)], capture_output=True, text=True)
+    run = subprocess.run([maker, "generate", "--seed", str(seed)] + data_paths(), capture_output=True, text=True)
     if run.returncode != 0:
         reason = run.stderr.strip().splitlines()[-1] if run.stderr.strip() else "exit %d" % run.returncode
         return None, reason
@@ -102,7 +107,8 @@ def main():
     n = count_records(DAILY)
     os.makedirs(DAILY_DIR, exist_ok=True)
     for i in range(1, n + 1):
-        subprocess.run([args.maker, "export", str(i), "--docs", DAILY_DIR], check=True, capture_output=True)
+        subprocess.run([args.maker, "export", str(i), "--docs", DAILY_DIR] + data_paths(), check=True,
+                       capture_output=True)
     with open(os.path.join(DAILY_DIR, "stats_dpz.txt"), "w", encoding="utf-8") as f:
         json.dump({"num": n, "update": 7}, f)
     print("daily files: %d in %s" % (n, os.path.relpath(DAILY_DIR, ROOT)))
