@@ -29,3 +29,17 @@ void ToggleButton::toggle() {
 }
 
 }  // namespace core
+
+namespace core::imageUtil {
+plat::Image* scaleFit(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
+                      double imageHeight, double boxWidth, double boxHeight, plat::BaseDir baseDir) {
+  auto s = scaleFit(imageWidth, imageHeight, boxWidth, boxHeight);
+  return stage.newImage(parent, path, s.width, s.height, baseDir);
+}
+
+plat::Image* scaleFill(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
+                       double imageHeight, double boxWidth, double boxHeight) {
+  auto s = scaleFill(imageWidth, imageHeight, boxWidth, boxHeight);
+  return stage.newImage(parent, path, s.width, s.height);
+}
+}  // namespace core::imageUtil

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/model/app_settings.hpp"
+#include "core/model/look.hpp"
 #include "platform/display/stage.hpp"
 
 namespace core {
@@ -43,3 +44,14 @@ class ToggleButton : public plat::Image {
 };
 
 }  // namespace core
+
+namespace core::imageUtil {
+// An image of the file scaled uniformly to lie inside the box, made at the scaled size in parent
+// (documents directory when baseDir says so, else the resources).
+plat::Image* scaleFit(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
+                      double imageHeight, double boxWidth, double boxHeight,
+                      plat::BaseDir baseDir = plat::BaseDir::Resources);
+// The same image scaled to cover the box.
+plat::Image* scaleFill(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
+                       double imageHeight, double boxWidth, double boxHeight);
+}  // namespace core::imageUtil
