@@ -22,14 +22,6 @@ struct ClueBankEntry {
 
 plat::Json toJson(const ClueBankEntry& entry);
 
-// A value, or why the run cannot go on.
-template <class T>
-struct Result {
-  std::optional<T> value;
-  std::string error;
-  explicit operator bool() const { return value.has_value(); }
-  static Result fail(std::string why) { return Result{std::nullopt, std::move(why)}; }
-};
 
 struct BankPair {
   std::string clue;

@@ -2,6 +2,13 @@
 
 namespace banks {
 
+std::size_t utf8Length(std::string_view s) {
+  std::size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 LetterArray strToArr(std::string_view text) {
   LetterArray out;
   std::size_t i = 0;

@@ -8,6 +8,18 @@
 
 namespace banks {
 
+// A value, or why it could not be had. Never half filled.
+template <class T>
+struct Result {
+  std::optional<T> value;
+  std::string error;
+  explicit operator bool() const { return value.has_value(); }
+  static Result fail(std::string why) { return Result{std::nullopt, std::move(why)}; }
+};
+
+// Characters of a UTF-8 text (continuation bytes not counted).
+std::size_t utf8Length(std::string_view s);
+
 // Each element is " " (the gap between two words) or two bytes (one Arabic letter in UTF-8).
 using LetterArray = std::vector<std::string>;
 

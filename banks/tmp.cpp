@@ -8,13 +8,6 @@ namespace banks {
 
 namespace {
 
-std::size_t charCount(std::string_view s) {
-  std::size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
-}
-
 std::vector<std::string_view> splitTabs(std::string_view line) {
   std::vector<std::string_view> out;
   std::size_t start = 0;
@@ -82,7 +75,7 @@ Result<std::vector<SevenClueBlock>> parseSevenClueText(std::string_view text,
       pos = comma + 1;
     }
     if (e.lengths.size() > 6) return R::fail(at(n) + "more than six lengths");
-    if (static_cast<std::size_t>(sum) != charCount(e.answer))
+    if (static_cast<std::size_t>(sum) != utf8Length(e.answer))
       return R::fail(at(n) + "lengths do not sum to the answer's characters");
     blocks.back().entries.push_back(std::move(e));
   }

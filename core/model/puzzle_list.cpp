@@ -68,13 +68,6 @@ Decoded<PuzzleList> loadPuzzleList(const std::filesystem::path& path) {
 
 namespace {
 
-std::size_t charWidth(std::string_view s) {
-  std::size_t w = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++w;
-  return w;
-}
-
 std::string flat(const Json& v) {
   if (v.is_array()) {
     std::string s = "[";
@@ -103,7 +96,7 @@ std::string flat(const Json& v) {
 void emit(const Json& v, std::size_t indent, std::size_t col, std::size_t trail, int step,
           std::size_t width, std::string& out) {
   std::string f = flat(v);
-  if (!v.is_structured() || v.empty() || col + charWidth(f) + trail <= width) {
+  if (!v.is_structured() || v.empty() || col + banks::utf8Length(f) + trail <= width) {
     out += f;
     return;
   }
@@ -118,7 +111,7 @@ void emit(const Json& v, std::size_t indent, std::size_t col, std::size_t trail,
     if (!isArray) {
       std::string key = plat::dumpJson(Json(it.key())) + ": ";
       out += key;
-      c += charWidth(key);
+      c += banks::utf8Length(key);
     }
     emit(it.value(), indent + step, c, last ? 0 : 1, step, width, out);
     if (!last) out += ",";

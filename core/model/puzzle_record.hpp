@@ -25,14 +25,9 @@ struct PuzzleRecord {
   bool operator==(const PuzzleRecord&) const = default;
 };
 
-// A value, or the reason it could not be read. Never half filled.
+// A value, or the reason it could not be read.
 template <class T>
-struct Decoded {
-  std::optional<T> value;
-  std::string error;
-  explicit operator bool() const { return value.has_value(); }
-  static Decoded fail(std::string why) { return Decoded{std::nullopt, std::move(why)}; }
-};
+using Decoded = banks::Result<T>;
 
 plat::Json toJson(const LetterArray& letters);
 plat::Json toJson(const ClueRecord& clue);
