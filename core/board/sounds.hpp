@@ -55,3 +55,13 @@ plat::Image* scaleFit(plat::Stage& stage, plat::Group& parent, const std::string
 plat::Image* scaleFill(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
                        double imageHeight, double boxWidth, double boxHeight);
 }  // namespace core::imageUtil
+
+namespace core::imageUtil {
+struct ScaledImage {
+  plat::Image* image = nullptr;
+  double scale = 1;
+};
+// The image at its own size at (x, y), then scaled to lie inside the box.
+ScaledImage scaleFill2(plat::Stage& stage, plat::Group& parent, const std::string& path, double boxWidth,
+                       double boxHeight, double x, double y, plat::BaseDir baseDir = plat::BaseDir::Resources);
+}  // namespace core::imageUtil

@@ -77,3 +77,12 @@ TEST_F(LookTest, GridLaysOutWhatItHasAndFindsCells) {
   EXPECT_EQ(area->cellAspectRatio, 0.75);
   EXPECT_NEAR(area->cellHeight, (421.5 - 3 * 10.8) / 4, 1e-9);
 }
+
+TEST_F(LookTest, ScaleFill2LoadsAtItsOwnSizeThenFits) {
+  auto r = core::imageUtil::scaleFill2(stage, stage.root(), "res/fingerOn.png", 100, 100, 10, 20);
+  ASSERT_NE(r.image, nullptr);
+  EXPECT_DOUBLE_EQ(r.image->width(), 141);
+  EXPECT_DOUBLE_EQ(r.scale, 100 / 200.0);  // taller than the box: by height
+  EXPECT_DOUBLE_EQ(r.image->x(), 10);
+  EXPECT_EQ(core::stringUtils::strToArr("أ ب").size(), 3u);
+}
