@@ -158,7 +158,8 @@ AlertId Native::showAlert(std::string title, std::string message, std::vector<st
       o.fillDefault = {0.2, 0.45, 0.8, 1};
       o.fillOver = {0.2, 0.45, 0.8, 0.5};
       auto* b = g->add<Button>(*stage_, o);
-      b->setPosition(W / 2 - pw / 2 + 20 + bw / 2 + static_cast<double>(i) * (bw + 10), H / 2 + ph / 2 - 60);
+      // Right to left, as on a phone set to Arabic: the first button at the right.
+      b->setPosition(W / 2 + pw / 2 - 20 - bw / 2 - static_cast<double>(i) * (bw + 10), H / 2 + ph / 2 - 60);
       int index = static_cast<int>(i) + 1;
       b->onRelease = [this, id, index](Button&, const TouchEvent&) {
         for (std::size_t p = 0; p < alerts_.size(); ++p)
