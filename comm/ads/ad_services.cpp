@@ -1,5 +1,7 @@
 #include "comm/ads/ad_services.hpp"
 
+#include <algorithm>
+
 namespace comm {
 
 AdServices::AdServices(AdEnv env, const plat::BuildConfig& config, plat::Random& random,
@@ -15,6 +17,14 @@ AdServices::AdServices(AdEnv env, const plat::BuildConfig& config, plat::Random&
       adfalcon(env, adfalconSdk),
       adcolony(env, adcolonySdk, ids),
       unityads(env, unitySdk, ids) {
+  // How the stand-ins behave outside tests: "adStandIns" in the build configuration.
+  if (const plat::Json* demo = config.find("adStandIns")) {
+    for (AdSdkStandIn* sdk : {&admobSdk, &maddictSdk, &adfalconSdk, &adcolonySdk, &unitySdk}) {
+      if (auto fill = plat::jget::boolean(*demo, "fill")) sdk->script.fill = *fill;
+      if (auto ms = plat::jget::integer(*demo, "latencyMs")) sdk->script.latencyMs = std::max<std::int64_t>(0, *ms);
+      if (auto video = plat::jget::boolean(*demo, "videoAvailable")) sdk->script.videoAvailable = *video;
+    }
+  }
   // The lists are fixed now, from the remote switches cached by an earlier run.
   std::vector<bannerNetworks::Entry> bannerList;
   if (env.isAndroid) {

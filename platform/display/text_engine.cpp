@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 
 namespace plat {
 namespace {
@@ -26,6 +27,14 @@ constexpr FontFace kDefaultFace{"Noto Sans Arabic", PANGO_WEIGHT_NORMAL};
 
 // One Pango context for every layout: metrics unhinted, so a layout measured in content units
 // scales linearly to any pixel size.
+PangoContext* gContext = nullptr;
+
+// At exit, so that leak checkers see only what is really lost.
+void releaseContext() {
+  if (gContext) g_object_unref(gContext);
+  gContext = nullptr;
+}
+
 PangoContext* sharedContext() {
   static PangoContext* ctx = [] {
     PangoFontMap* map = pango_cairo_font_map_new();
@@ -39,6 +48,8 @@ PangoContext* sharedContext() {
     cairo_font_options_destroy(opts);
     pango_context_set_base_dir(c, PANGO_DIRECTION_RTL);
     pango_context_set_round_glyph_positions(c, FALSE);
+    gContext = c;
+    std::atexit(releaseContext);
     return c;
   }();
   return ctx;
@@ -53,6 +64,9 @@ std::size_t seqLen(unsigned char c) {
 }
 
 }  // namespace
+
+// Fontconfig keeps a few allocations for the life of the process that leak checkers report.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 FontFace fontFace(std::string_view gameFont) {
   for (const auto& e : kFonts)

@@ -155,3 +155,14 @@ TEST(AdWrappers, RemoteSwitchesAndTheAdFalconWindow) {
   EXPECT_EQ(ios.services->banners->entries.size(), 1u);
   EXPECT_EQ(ios.services->placements->fsPlacements.at("P1").interstitials.size(), 1u);
 }
+
+TEST(AdServicesConfig, StandInsFollowTheDemonstrationSetting) {
+  plat::Loop loop;
+  plat::Console console{false};
+  plat::Random random{1};
+  plat::BuildConfig config(Json{{"adStandIns", {{"fill", false}, {"latencyMs", 1500}, {"videoAvailable", false}}}});
+  AdServices s(AdEnv{true, loop, console, {}}, config, random, {});
+  EXPECT_FALSE(s.admobSdk.script.fill);
+  EXPECT_EQ(s.unitySdk.script.latencyMs, 1500);
+  EXPECT_FALSE(s.videos->isAvailable());
+}

@@ -35,7 +35,9 @@ TEST_F(DisplayList, InsertOrderRemoveAndMove) {
   root.child(1)->setName("g");
   a->setName("a");
   EXPECT_EQ(root.findByName("a"), a);
+  auto held = g->shared_from_this();  // a raw handle dies with the removal unless held
   EXPECT_TRUE(root.remove(g));
+  EXPECT_TRUE(a->removed());
   EXPECT_EQ(root.findByName("a"), nullptr);
   EXPECT_FALSE(root.remove(g));
 }

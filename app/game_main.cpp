@@ -1,0 +1,79 @@
+// The game: a desktop window standing in for the phone, or headless on the simulated clock.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/base/console.hpp"
+#include "platform/base/event_bus.hpp"
+#include "platform/base/files.hpp"
+#include "platform/base/loop.hpp"
+#include "platform/display/demo.hpp"
+#include "platform/display/headless.hpp"
+#include "platform/display/script.hpp"
+#include "platform/display/stage.hpp"
+#include "platform/window/window.hpp"
+
+namespace {
+
+std::filesystem::path defaultDocuments() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "syllable-crossword";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "syllable-crossword";
+  return std::filesystem::temp_directory_path() / "syllable-crossword";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Arabic syllable crossword"};
+  bool headless = false;
+  std::string script;
+  std::string documents = defaultDocuments().string();
+  int width = 1080, height = 1920;
+  cli.add_flag("--headless", headless, "Run without a window, on the simulated clock");
+  cli.add_option("--script", script, "Headless: a file of steps to run")->check(CLI::ExistingFile);
+  cli.add_option("--documents", documents, "The documents directory");
+  cli.add_option("--width", width, "Screen width in pixels")->check(CLI::Range(100, 4000));
+  cli.add_option("--height", height, "Screen height in pixels")->check(CLI::Range(100, 4000));
+  CLI11_PARSE(cli, argc, argv);
+  if (!script.empty() && !headless) {
+    std::fprintf(stderr, "--script needs --headless\n");
+    return 2;
+  }
+
+  plat::Console console;
+  plat::Files files(documents, SC_RES_DIR);
+  plat::EventBus bus;
+
+  if (headless) {
+    plat::Loop loop(plat::Loop::Mode::Simulated);
+    plat::RecordingSound sound(loop);
+    plat::Stage stage(loop, files, sound, bus, width, height);
+    plat::Demo demo(stage);
+    plat::HeadlessDriver driver(stage);
+    driver.appEvent(plat::AppEvent::Start);
+    int failed = 0;
+    if (!script.empty()) {
+      plat::ScriptRunner runner(driver, console);
+      failed = runner.runFile(script);
+    }
+    if (failed > 0) console.print("script: " + std::to_string(failed) + " step(s) failed");
+    return failed > 0 ? 1 : 0;
+  }
+
+  plat::Loop loop(plat::Loop::Mode::Real);
+  plat::SdlSound sound;
+  plat::Stage stage(loop, files, sound, bus, width, height);
+  plat::Window window(stage, "مقاطع");
+  if (!window.ok()) {
+    console.print("cannot open the window: " + window.error());
+    return 1;
+  }
+  plat::Demo demo(stage);
+  stage.appEvent(plat::AppEvent::Start);
+  return window.run();
+}

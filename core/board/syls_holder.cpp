@@ -1,0 +1,219 @@
+#include "core/board/syls_holder.hpp"
+
+#include <algorithm>
+
+#include "core/model/board_layout.hpp"
+
+namespace core {
+
+namespace {
+plat::Tween fadeTween(double alpha, std::int64_t time, std::int64_t delay, plat::Easing e) {
+  plat::Tween t;
+  t.alpha = alpha;
+  t.time = time;
+  t.delay = delay;
+  t.easing = e;
+  return t;
+}
+}  // namespace
+
+// ---- checkButton
+
+checkButton::checkButton(BoardContext& ctx, double x, double y, double width, double height)
+    : plat::Widget(ctx.stage), ctx_(ctx) {
+  setPosition(x, y);
+  double s = std::min(width, height);
+  checkOff = ctx.stage.newImage(*this, "res/check_off.png", 0.95 * s, 0.95 * s);
+  checkOn = ctx.stage.newImage(*this, "res/check_on.png", s, s);
+  checkOn->setName("checkOn");
+  checkOn->setAlpha(0);
+}
+
+void checkButton::turnOn() {
+  auto& tr = ctx_.transitions();
+  tr.cancel(fade_);
+  fade_ = tr.to(checkOn, fadeTween(1, 500, 0, plat::Easing::OutQuart));
+  timers().cancel(wiggleTimer_);
+  wiggleTimer_ = timers().after(300, [this] { wiggle(); });
+}
+
+void checkButton::wiggle() {
+  auto& tr = ctx_.transitions();
+  for (auto id : wiggles_) tr.cancel(id);
+  wiggles_.clear();
+  checkOn->setRotation(0);
+  for (int w = 0; w < 6; ++w) {
+    struct Step {
+      double angle;
+      std::int64_t delay, time;
+    };
+    const Step steps[] = {{-10, 0, 50}, {10, 50, 100}, {0, 150, 50}};
+    for (const auto& s : steps) {
+      plat::Tween t;
+      t.rotation = s.angle;
+      t.delay = 200 * w + s.delay;
+      t.time = s.time;
+      wiggles_.push_back(tr.to(checkOn, t));
+    }
+  }
+}
+
+void checkButton::turnOff() {
+  auto& tr = ctx_.transitions();
+  tr.cancel(fade_);
+  fade_ = tr.to(checkOn, fadeTween(0, 500, 200, plat::Easing::OutQuart));
+}
+
+void checkButton::setTapListener(std::function<void()> fn) {
+  removeTapListener();
+  listener_ = checkOn->addTapListener([fn](const plat::TouchEvent&) {
+    fn();
+    return true;
+  });
+}
+
+void checkButton::removeTapListener() {
+  if (listener_) checkOn->removeListener(listener_);
+  listener_ = 0;
+}
+
+// ---- hintButton
+
+hintButton::hintButton(BoardContext& ctx, double x, double y, double width, double height)
+    : plat::Widget(ctx.stage), ctx_(ctx) {
+  setPosition(x, y);
+  double s = std::min(width, height);
+  offLamp = ctx.stage.newImage(*this, "res/off_lamp.png", s, s);
+  onLamp = ctx.stage.newImage(*this, "res/on_lamp.png", s, s);
+  onLamp->setName("onLamp");
+  onLamp->setAlpha(0);
+  lights = ctx.stage.newImage(*this, "res/light_of_lamp.png", 2 * s, 2 * s);
+  lights->setAlpha(0);
+}
+
+void hintButton::cancelFades() {
+  for (auto id : fades_) ctx_.transitions().cancel(id);
+  fades_.clear();
+}
+
+void hintButton::turnOn() {
+  isOn = true;
+  cancelFades();
+  auto& tr = ctx_.transitions();
+  fades_.push_back(tr.to(onLamp, fadeTween(1, 500, 0, plat::Easing::OutQuart)));
+  fades_.push_back(tr.to(lights, fadeTween(1, 400, 200, plat::Easing::OutQuart)));
+  tr.cancel(lightAnim);
+  plat::Tween turn;
+  turn.rotation = 360;
+  turn.delta = true;
+  turn.time = 10000;
+  turn.delay = 1000;
+  lightAnim = tr.to(lights, turn);
+}
+
+void hintButton::turnOff() {
+  isOn = false;
+  cancelFades();
+  auto& tr = ctx_.transitions();
+  fades_.push_back(tr.to(onLamp, fadeTween(0, 500, 200, plat::Easing::OutQuart)));
+  fades_.push_back(tr.to(lights, fadeTween(0, 400, 0, plat::Easing::OutQuart)));
+  tr.cancel(lightAnim);
+  lightAnim = 0;
+}
+
+void hintButton::hide() {
+  cancelFades();
+  offLamp->setAlpha(0);
+  onLamp->setAlpha(0);
+  lights->setAlpha(0);
+}
+
+void hintButton::show() {
+  cancelFades();
+  offLamp->setAlpha(isOn ? 0 : 1);
+  onLamp->setAlpha(isOn ? 1 : 0);
+  lights->setAlpha(isOn ? 1 : 0);
+}
+
+void hintButton::animationLight() {
+  auto& tr = ctx_.transitions();
+  tr.cancel(lightAnim);
+  plat::Tween turn;
+  turn.rotation = 360;
+  turn.delta = true;
+  turn.time = 10000;
+  lightAnim = tr.to(lights, turn);
+}
+
+void hintButton::setTapListener(std::function<void(const plat::TouchEvent&)> fn) {
+  removeTapListener();
+  listener_ = onLamp->addTapListener([fn](const plat::TouchEvent& e) {
+    fn(e);
+    return true;
+  });
+}
+
+void hintButton::removeTapListener() {
+  if (listener_) onLamp->removeListener(listener_);
+  listener_ = 0;
+}
+
+// ---- SylsHolder
+
+SylsHolder::SylsHolder(BoardContext& ctx, plat::Group& kbGroup, double x, double y, double width, double height,
+                       double keyWidth_, double keyHeight_)
+    : keyWidth(keyWidth_), keyHeight(keyHeight_), ctx_(ctx), height_(height) {
+  disp = kbGroup.add<plat::Group>();
+  disp->setName("holder");
+  disp->setPosition(x, y);
+  bg = disp->add<plat::Rect>(width, height);
+  bg->setFillColor(toColor(Theme::colorHolder));
+  double cs = 1.05 * height;
+  double cx = width / 2 - cs / 2 - 10;
+  check = disp->add<checkButton>(ctx, cx, 0, cs, cs);
+  hintsButton = disp->add<hintButton>(ctx, -cx, 0, 0.8 * height, 0.8 * height);
+}
+
+double SylsHolder::slotX(std::size_t i) const { return layout::holderSlotX(tiles.size(), i, keyWidth, kGap); }
+
+void SylsHolder::addTile(const std::shared_ptr<SylTile>& key) {
+  tiles.push_back(key);
+  updateLocations();
+  if (tiles.size() > 1 && !demoMode) check->turnOn();
+}
+
+void SylsHolder::removeTile(const std::shared_ptr<SylTile>& key) {
+  key->cancelTransitions();
+  auto it = std::find(tiles.begin(), tiles.end(), key);
+  if (it == tiles.end()) return;
+  tiles.erase(it);
+  updateLocations();
+  if (tiles.size() == 1) check->turnOff();
+}
+
+void SylsHolder::updateLocations() {
+  for (std::size_t i = 1; i <= tiles.size(); ++i)
+    tiles[i - 1]->moveTo(slotX(i), disp->y(), 360, plat::Easing::OutQuart);
+}
+
+void SylsHolder::removeCurrentTiles() {
+  tiles.clear();
+  check->turnOff();
+}
+
+void SylsHolder::dropCurrentTiles(bool turnOffCheck) {
+  for (auto& key : tiles) {
+    key->status = "inkb";
+    key->cancelMoves();
+    key->setX(key->origX);
+    key->setY(key->origY);
+  }
+  tiles.clear();
+  if (turnOffCheck) check->turnOff();
+}
+
+void SylsHolder::showWrong() {
+  for (std::size_t i = 1; i <= tiles.size(); ++i) tiles[i - 1]->shake(slotX(i), disp->y());
+}
+
+}  // namespace core

@@ -1,0 +1,159 @@
+#include "maker/generator.hpp"
+
+#include <unordered_map>
+
+namespace maker {
+
+using banks::ClueBankEntry;
+using core::ClueRecord;
+using core::PuzzleRecord;
+using plat::Json;
+
+int syllableTotalFor(std::size_t storyCount) { return (storyCount % 20) + 1 <= 10 ? 16 : 20; }
+
+const std::array<Formation, 3>& formationsFor(int total) {
+  static const std::array<Formation, 3> twenty = {{{0, 4, 2}, {1, 2, 3}, {2, 0, 4}}};
+  static const std::array<Formation, 3> sixteen = {{{2, 4, 0}, {3, 2, 1}, {4, 0, 2}}};
+  return total == 20 ? twenty : sixteen;
+}
+
+std::size_t Generator::removeUsedClues(std::vector<ClueBankEntry>& bank,
+                                       const core::PuzzleList& used) {
+  auto key = [](const std::string& clue, const banks::LetterArray& answer) {
+    return clue + '\0' + banks::joinLetters(answer);
+  };
+  // Positions of each (clue, answer) in bank order, and how many of them are gone.
+  std::unordered_map<std::string, std::pair<std::vector<std::size_t>, std::size_t>> index;
+  index.reserve(bank.size());
+  for (std::size_t i = 0; i < bank.size(); ++i)
+    index[key(bank[i].clue, bank[i].answer)].first.push_back(i);
+  std::vector<bool> gone(bank.size(), false);
+  std::size_t removed = 0;
+  for (const auto& record : used)
+    for (const auto& clue : record.clues) {
+      auto it = index.find(key(banks::trim(clue.text), clue.answer));
+      if (it == index.end()) continue;
+      auto& [positions, taken] = it->second;
+      if (taken == positions.size()) continue;
+      gone[positions[taken++]] = true;
+      ++removed;
+    }
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < bank.size(); ++i)
+    if (!gone[i]) {
+      if (w != i) bank[w] = std::move(bank[i]);
+      ++w;
+    }
+  bank.resize(w);
+  return removed;
+}
+
+ClueRecord Generator::getPreparedClue(const ClueBankEntry& entry, const Division& division) {
+  console_.print("getPreparedClue", banks::toJson(entry), toJson(division));
+  ClueRecord c;
+  c.text = entry.clue;
+  c.answer = entry.answer;
+  std::size_t at = 0;
+  for (int len : division) {
+    auto n = static_cast<std::size_t>(len);
+    c.syllables.emplace_back(entry.answer.begin() + static_cast<std::ptrdiff_t>(at),
+                             entry.answer.begin() + static_cast<std::ptrdiff_t>(at + n));
+    at += n;
+  }
+  console_.print("getPreparedClue res", core::toJson(c));
+  return c;
+}
+
+std::optional<ClueRecord> Generator::pickClue(int k, const std::vector<ClueRecord>& chosen) {
+  const auto n = static_cast<std::int64_t>(bank_.size());
+  if (n == 0) return std::nullopt;  // nothing to draw from
+  const std::int64_t r = rng_.uniform(1, n);
+  for (std::int64_t i = 0; i < n; ++i) {
+    const std::int64_t pos = (r - 1 + i) % n + 1;
+    console_.print("index", static_cast<long long>(pos));
+    const ClueBankEntry& e = bank_[static_cast<std::size_t>(pos - 1)];
+    bool taken = false;
+    const banks::LetterArray bare = banks::withoutSpaces(e.answer);
+    for (const auto& c : chosen)
+      // Two equal answers in one puzzle would make one clue spell the other.
+      if (c.text == e.clue || banks::withoutSpaces(c.answer) == bare) taken = true;
+    if (taken) continue;
+    if (auto d = div_.getDivision(e, k, rng_)) return getPreparedClue(e, *d);
+  }
+  return std::nullopt;
+}
+
+Result<PuzzleRecord> Generator::run(std::vector<ClueBankEntry> bank, const core::PuzzleList& story,
+                                    const core::PuzzleList& daily) {
+  using R = Result<PuzzleRecord>;
+  bank_ = std::move(bank);
+  console_.print("raw clues DB", bank_.size());
+  const std::size_t S = story.size();
+  console_.print("builtPuzzles story mode", S);
+
+  core::PuzzleList used(story);
+  used.insert(used.end(), daily.begin(), daily.end());
+  const std::size_t removed = removeUsedClues(bank_, used);
+  console_.print("removed used clues DB", removed);
+  console_.print("remaining #DB", bank_.size());
+
+  const int T = syllableTotalFor(S);
+  if (!bank_.empty())
+    console_.print("DB[2]", bank_.front().answer.size(), core::toJson(bank_.front().answer));
+
+  rng_.seed(seconds_());
+  const auto& forms = formationsFor(T);
+  const Formation& f = forms[static_cast<std::size_t>(rng_.uniform(1, 3) - 1)];
+  console_.print("selected formation", Json::array({f[0], f[1], f[2]}));
+
+  std::vector<ClueRecord> chosen;
+  for (int k = 2; k <= 4; ++k)
+    for (int i = 0; i < f[static_cast<std::size_t>(k - 2)]; ++i) {
+      console_.print("adding a clue with ", k, "syllables");
+      auto c = pickClue(k, chosen);
+      if (!c) {
+        console_.print("Disaster! couldn't find a clue dividable to", k);
+        return R::fail("no suitable clue");
+      }
+      chosen.push_back(std::move(*c));
+    }
+  rng_.shuffle(chosen);
+
+  PuzzleRecord record{"puzz_id_" + std::to_string(S + 1), std::move(chosen)};
+  for (const auto* list : {&story, &daily})
+    for (const auto& r : *list)
+      if (r.puzzleId == record.puzzleId)
+        return R::fail("ERROR puzzle id already in use: " + record.puzzleId);
+  if (auto broken = core::checkRecord(record))
+    return R::fail("ERROR the new record breaks a rule: " + *broken);
+
+  console_.print("==============   Puzzle  ==================");
+  console_.print("\n", "-----\n", core::printRecord(record));
+  console_.print("==============================================");
+  div_.checkAmbigousPuzzle(record.clues, record.puzzleId);
+  return {std::move(record), {}};
+}
+
+Result<PuzzleRecord> runMaker(plat::Console& console, Rng& rng,
+                              std::function<std::uint64_t()> seconds, const MakerPaths& paths) {
+  using R = Result<PuzzleRecord>;
+  console.print("Loading maker ... ");
+  auto bank = banks::loadBankFiles(console, paths.bank, paths.whitelist);
+  if (!bank) return R::fail(bank.error);
+  maker_dividability division(console);
+  auto story = core::loadPuzzleList(paths.story);
+  if (!story) return R::fail(story.error);
+  auto daily = core::loadPuzzleList(paths.daily);
+  if (!daily) return R::fail(daily.error);
+  Generator g(console, rng, division, std::move(seconds));
+  return g.run(std::move(*bank.value), *story.value, *daily.value);
+}
+
+void checkExistingPuzzles(plat::Console& console, maker_dividability& division,
+                          const core::PuzzleList& story, const core::PuzzleList& daily) {
+  console.print("---- check existing puzzles");
+  for (const auto* list : {&story, &daily})
+    for (const auto& r : *list) division.checkAmbigousPuzzle(r.clues, r.puzzleId);
+}
+
+}  // namespace maker

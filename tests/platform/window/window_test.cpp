@@ -1,0 +1,62 @@
+// Smoke test of the SDL window; skipped without a display (run it under xvfb-run).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "platform/base/event_bus.hpp"
+#include "platform/base/files.hpp"
+#include "platform/base/loop.hpp"
+#include "platform/display/stage.hpp"
+#include "platform/window/window.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+using namespace plat;
+
+TEST(Window, OpensRedrawsOnlyOnChangeAndMapsKeysAndClose) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+#if defined(__SANITIZE_ADDRESS__)
+  // The X11, D-Bus and GL libraries keep allocations for the process's life.
+  __lsan::ScopedDisabler systemLibraries;
+#endif
+  testing_support::TempDir tmp;
+  Loop loop(Loop::Mode::Real);
+  Files files(tmp.path() / "docs", tmp.path());
+  RecordingSound sound(loop);
+  EventBus bus;
+  Stage stage(loop, files, sound, bus, 270, 480);
+  auto* r = stage.root().add<Rect>(200, 200);
+  r->setPosition(400, 400);
+  Window window(stage, "test");
+  ASSERT_TRUE(window.ok()) << window.error();
+
+  window.run(5);
+  EXPECT_EQ(stage.redraws(), 1);  // nothing changed after the first frame
+  EXPECT_GE(window.presents(), 1);
+
+  r->setX(300);
+  window.run(2);
+  EXPECT_EQ(stage.redraws(), 2);
+
+  std::vector<std::string> log;
+  auto keys = bus.listen("key", [&](const Json& e) { log.push_back(e["phase"].get<std::string>()); });
+  auto sys = bus.listen("system", [&](const Json& e) { log.push_back(e["type"].get<std::string>()); });
+  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&e);
+  }
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_EQ(window.run(100), 0);
+  EXPECT_EQ(log, (std::vector<std::string>{"down", "up", "applicationExit"}));
+}
+
+}  // namespace
