@@ -211,6 +211,12 @@ bool Native::answerAlert(int index) {
   return true;
 }
 
+bool Native::handleBackKey() {
+  if (alerts_.empty()) return false;
+  closeAlert(alerts_.size() - 1, AlertEvent{"cancelled", 0});
+  return true;
+}
+
 // ---- Text field
 
 TextField* Native::newTextField(Group& parent, double x, double y, double width, double height) {

@@ -94,6 +94,9 @@ class Native {
   // alert or no such button.
   bool answerAlert(int index);
   const std::vector<OpenAlert>& alerts() const { return alerts_; }
+  // The back key belongs to an open alert, as on a phone: the app's back-key chain asks this first.
+  // True when it cancelled the topmost alert.
+  bool handleBackKey();
 
   // ---- Text field
   TextField* newTextField(Group& parent, double x, double y, double width, double height);

@@ -47,8 +47,11 @@ TEST_F(NativeTest, AlertCompletesThroughTheLoopForItsButtonOrCancel) {
   EXPECT_TRUE(native.cancelAlert(a));
   EXPECT_FALSE(native.cancelAlert(a));
   EXPECT_FALSE(native.answerAlert(1));
+  native.showAlert("c", "", {"x"}, cb);
+  EXPECT_TRUE(native.handleBackKey());  // the back key closes the alert, not the screen beneath
+  EXPECT_FALSE(native.handleBackKey());
   driver.settle();
-  EXPECT_EQ(log, (Log{"clicked 2", "clicked 1", "cancelled 0", "cancelled 0"}));
+  EXPECT_EQ(log, (Log{"clicked 2", "clicked 1", "cancelled 0", "cancelled 0", "cancelled 0"}));
 }
 
 TEST_F(NativeTest, TextFieldPhases) {
