@@ -5,16 +5,6 @@
 #include "platform/base/codec.hpp"
 
 namespace comm {
-namespace {
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
 
 std::string encWithDigits(std::string_view text, int firstDigit, int lastDigit) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -46,8 +36,8 @@ std::optional<std::string> dec(std::string_view encoded) {
   out.reserve(hex.size() / 2 + 1);
   std::size_t i = 0;
   for (; i + 1 < hex.size(); i += 2) {
-    int hi = hexValue(hex[i]);
-    int lo = hexValue(hex[i + 1]);
+    int hi = plat::hexDigitValue(hex[i]);
+    int lo = plat::hexDigitValue(hex[i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out += static_cast<char>(hi * 16 + lo);
   }

@@ -29,3 +29,31 @@ void ToggleButton::toggle() {
 }
 
 }  // namespace core
+
+namespace core::imageUtil {
+plat::Image* scaleFit(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
+                      double imageHeight, double boxWidth, double boxHeight, plat::BaseDir baseDir) {
+  auto s = scaleFit(imageWidth, imageHeight, boxWidth, boxHeight);
+  return stage.newImage(parent, path, s.width, s.height, baseDir);
+}
+
+plat::Image* scaleFill(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
+                       double imageHeight, double boxWidth, double boxHeight) {
+  auto s = scaleFill(imageWidth, imageHeight, boxWidth, boxHeight);
+  return stage.newImage(parent, path, s.width, s.height);
+}
+}  // namespace core::imageUtil
+
+namespace core::imageUtil {
+ScaledImage scaleFill2(plat::Stage& stage, plat::Group& parent, const std::string& path, double boxWidth,
+                       double boxHeight, double x, double y, plat::BaseDir baseDir) {
+  auto bitmap = stage.images().load(path, baseDir);
+  double w = bitmap ? bitmap->width : 0, h = bitmap ? bitmap->height : 0;
+  auto* image = parent.add<plat::Image>(bitmap, w, h);
+  image->setPosition(x, y);
+  if (w <= 0 || h <= 0) return {image, 1};
+  double scale = h / w < boxHeight / boxWidth ? boxWidth / w : boxHeight / h;
+  image->setScale(scale, scale);
+  return {image, scale};
+}
+}  // namespace core::imageUtil

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/model/app_settings.hpp"
+#include "core/model/look.hpp"
 #include "platform/display/stage.hpp"
 
 namespace core {
@@ -43,3 +44,24 @@ class ToggleButton : public plat::Image {
 };
 
 }  // namespace core
+
+namespace core::imageUtil {
+// An image of the file scaled uniformly to lie inside the box, made at the scaled size in parent
+// (documents directory when baseDir says so, else the resources).
+plat::Image* scaleFit(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
+                      double imageHeight, double boxWidth, double boxHeight,
+                      plat::BaseDir baseDir = plat::BaseDir::Resources);
+// The same image scaled to cover the box.
+plat::Image* scaleFill(plat::Stage& stage, plat::Group& parent, const std::string& path, double imageWidth,
+                       double imageHeight, double boxWidth, double boxHeight);
+}  // namespace core::imageUtil
+
+namespace core::imageUtil {
+struct ScaledImage {
+  plat::Image* image = nullptr;
+  double scale = 1;
+};
+// The image at its own size at (x, y), then scaled to lie inside the box.
+ScaledImage scaleFill2(plat::Stage& stage, plat::Group& parent, const std::string& path, double boxWidth,
+                       double boxHeight, double x, double y, plat::BaseDir baseDir = plat::BaseDir::Resources);
+}  // namespace core::imageUtil

@@ -1,6 +1,7 @@
 #include "core/board/syl_tile.hpp"
 
 #include "core/model/board_layout.hpp"
+#include "core/board/sounds.hpp"
 #include "core/model/look.hpp"
 
 namespace core {
@@ -94,9 +95,8 @@ void SylTile::removeDisplay() {
 }
 
 Finger::Finger(plat::Stage& stage, double /*x*/, double /*y*/, double size) : stage_(stage) {
-  auto fit = imageUtil::scaleFit(141, 200, size, size);
-  on = stage.newImage(*this, "res/fingerOn.png", fit.width, fit.height);
-  off = stage.newImage(*this, "res/fingerOff.png", fit.width, fit.height);
+  on = imageUtil::scaleFit(stage, *this, "res/fingerOn.png", 141, 200, size, size);
+  off = imageUtil::scaleFit(stage, *this, "res/fingerOff.png", 141, 200, size, size);
 }
 
 void Finger::animate() {

@@ -32,6 +32,8 @@ checkButton::checkButton(BoardContext& ctx, double x, double y, double width, do
 void checkButton::turnOn() {
   auto& tr = ctx_.transitions();
   tr.cancel(fade_);
+  // Taps count from the first moment of turnOn, while the fade still starts at 0.
+  checkOn->setHitTestable(true);
   fade_ = tr.to(checkOn, fadeTween(1, 500, 0, plat::Easing::OutQuart));
   timers().cancel(wiggleTimer_);
   wiggleTimer_ = timers().after(300, [this] { wiggle(); });
@@ -61,7 +63,10 @@ void checkButton::wiggle() {
 void checkButton::turnOff() {
   auto& tr = ctx_.transitions();
   tr.cancel(fade_);
-  fade_ = tr.to(checkOn, fadeTween(0, 500, 200, plat::Easing::OutQuart));
+  auto out = fadeTween(0, 500, 200, plat::Easing::OutQuart);
+  // Until the end of the fade; a turnOn in between cancels it and this never runs.
+  out.onComplete = [on = checkOn] { on->setHitTestable(false); };
+  fade_ = tr.to(checkOn, out);
 }
 
 void checkButton::setTapListener(std::function<void()> fn) {

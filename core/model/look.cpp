@@ -2,18 +2,12 @@
 
 #include <stdexcept>
 
+#include "banks/string_utils.hpp"
+#include "platform/base/codec.hpp"
+
 namespace core {
 
 namespace colors {
-namespace {
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace
-
 RGBA toRGB(std::string_view text) {
   static const char* const kMessage = "The hex value must be passed in the form of #XXXXXX";
   if (text.size() != 9) throw std::invalid_argument(kMessage);
@@ -23,8 +17,8 @@ RGBA toRGB(std::string_view text) {
   if (digits.size() != 8) throw std::invalid_argument(kMessage);
   double v[4];
   for (int i = 0; i < 4; ++i) {
-    int hi = hexDigit(digits[static_cast<std::size_t>(2 * i)]);
-    int lo = hexDigit(digits[static_cast<std::size_t>(2 * i + 1)]);
+    int hi = plat::hexDigitValue(digits[static_cast<std::size_t>(2 * i)]);
+    int lo = plat::hexDigitValue(digits[static_cast<std::size_t>(2 * i + 1)]);
     if (hi < 0 || lo < 0) throw std::invalid_argument(kMessage);
     v[i] = (hi * 16 + lo) / 255.0;
   }
@@ -45,13 +39,7 @@ Size scaleFill(double imageWidth, double imageHeight, double boxWidth, double bo
 }  // namespace imageUtil
 
 namespace stringUtils {
-std::string trim(std::string_view text) {
-  const char* ws = " \t\n\r\v\f";
-  auto b = text.find_first_not_of(ws);
-  if (b == std::string_view::npos) return {};
-  auto e = text.find_last_not_of(ws);
-  return std::string(text.substr(b, e - b + 1));
-}
+std::string trim(std::string_view text) { return banks::trim(text); }
 }  // namespace stringUtils
 
 }  // namespace core

@@ -42,3 +42,11 @@ std::string trim(std::string_view text);
 }  // namespace stringUtils
 
 }  // namespace core
+
+#include "banks/string_utils.hpp"
+
+namespace core::stringUtils {
+// The tool's letter splitting, shared with the bank.
+using banks::charAt;
+using banks::strToArr;
+}  // namespace core::stringUtils

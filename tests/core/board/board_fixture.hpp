@@ -86,7 +86,8 @@ struct BoardFixture : ::testing::Test {
     return n;
   }
   static std::filesystem::path shotDir() {
-    auto d = std::filesystem::current_path() / "board_screens";
+    // Beside the test program, whatever directory the test runs in.
+    auto d = std::filesystem::canonical("/proc/self/exe").parent_path() / "board_screens";
     std::filesystem::create_directories(d);
     return d;
   }

@@ -253,6 +253,30 @@ TEST_F(Scenes, SceneChangeUnderAnOverlayHidesItAndDropsItsBackHook) {
   EXPECT_EQ(scene("B")->touched, 1);
 }
 
+TEST_F(Scenes, ATapOnAnOverlayThatChangesTheSceneLeavesTheOverlayAliveUntilItReturns) {
+  go("A");
+  driver.settle();
+  mgr.showOverlay("O1", {true, SceneEffect::None, 0, {}});
+  driver.settle();
+  LogScene* ov = overlay();
+  SceneInstance id = ov->instance();
+  auto* box = ov->view().add<Rect>(100, 100);
+  box->setPosition(100, 400);
+  box->addTapListener([this, ov](const TouchEvent&) {
+    mgr.gotoScene("B", {SceneEffect::SlideRight, 300, {}});  // hides this overlay at once
+    ov->lastParam = "after the change began";                // still alive here
+    ov->view().setAlpha(0.5);
+    return true;
+  });
+  driver.tapAt(100, 400);
+  EXPECT_EQ(ov->lastParam, "after the change began");
+  EXPECT_EQ(mgr.currentOverlay(), nullptr);
+  driver.advance(300);
+  EXPECT_EQ(mgr.currentSceneName(), "B");
+  EXPECT_EQ(mgr.count(), 2u);  // A and B; the overlay is gone
+  EXPECT_FALSE(mgr.exists(id));
+}
+
 TEST_F(Scenes, BackHooksMayClearThemselvesAndDieWithTheirOwner) {
   go("A");
   driver.settle();

@@ -1,0 +1,79 @@
+// The content the game and the tool ship: the bank loads, every listed puzzle keeps the record
+// rules and spells each answer one way only, and every listed clue stands in the bank, so the
+// generator never picks a used clue again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "banks/clues_raw.hpp"
+#include "core/model/puzzle_list.hpp"
+#include "maker/maker_dividability.hpp"
+
+namespace {
+const std::filesystem::path kRoot = SC_SOURCE_DIR;
+
+core::PuzzleList load(const char* rel) {
+  auto list = core::loadPuzzleList(kRoot / rel);
+  EXPECT_TRUE(list) << list.error;
+  return list ? *list.value : core::PuzzleList{};
+}
+}  // namespace
+
+TEST(ShippedContent, BankLoadsWithoutAStop) {
+  plat::Console console(false);
+  auto bank = banks::loadBankFiles(console, kRoot / "banks/clues_raw.tsv", kRoot / "banks/whitelist.tsv");
+  ASSERT_TRUE(bank) << bank.error;
+  EXPECT_FALSE(bank.value->empty());
+}
+
+TEST(ShippedContent, ListsKeepTheRulesAndAreUnambiguous) {
+  auto story = load("data/puzzles.txt");
+  auto daily = load("maker/daily_puzzles.txt");
+  ASSERT_FALSE(story.empty());
+  EXPECT_EQ(story.front().puzzleId, "id_tut1");
+  std::set<std::string> ids;
+  plat::Console console(false);
+  maker::maker_dividability division(console);
+  for (const auto* list : {&story, &daily})
+    for (const auto& r : *list) {
+      EXPECT_TRUE(ids.insert(r.puzzleId).second) << "id used twice: " << r.puzzleId;
+      auto broken = core::checkRecord(r);
+      EXPECT_FALSE(broken) << r.puzzleId << ": " << broken.value_or("");
+      console.clear();
+      division.checkAmbigousPuzzle(r.clues, r.puzzleId);
+      for (const auto& line : console.lines()) EXPECT_NE(line.rfind("check error ", 0), 0u) << line;
+    }
+  for (std::size_t i = 0; i < daily.size(); ++i) EXPECT_EQ(daily[i].puzzleId, "id_" + std::to_string(i + 1));
+}
+
+TEST(ShippedContent, TutorialShape) {
+  auto story = load("data/puzzles.txt");
+  ASSERT_FALSE(story.empty());
+  const auto& tut = story.front();
+  std::vector<std::size_t> counts;
+  for (const auto& c : tut.clues) counts.push_back(c.syllables.size());
+  EXPECT_EQ(counts, (std::vector<std::size_t>{3, 3, 2, 2, 4, 2}));
+  // The guided clues 3 and 5 share no syllable with any other clue and equal no other answer.
+  for (std::size_t guided : {2u, 4u}) {
+    auto bare = banks::joinLetters(banks::withoutSpaces(tut.clues[guided].answer));
+    for (std::size_t j = 0; j < tut.clues.size(); ++j) {
+      if (j == guided) continue;
+      EXPECT_NE(bare, banks::joinLetters(banks::withoutSpaces(tut.clues[j].answer)));
+      for (const auto& s : tut.clues[guided].syllables)
+        for (const auto& t : tut.clues[j].syllables) EXPECT_NE(s, t) << "clue " << guided + 1 << " and " << j + 1;
+    }
+  }
+}
+
+TEST(ShippedContent, EveryListedClueStandsInTheBank) {
+  auto pairs = banks::readBankFile(kRoot / "banks/clues_raw.tsv");
+  ASSERT_TRUE(pairs) << pairs.error;
+  std::set<std::pair<std::string, std::string>> bank;
+  for (const auto& p : *pairs.value) bank.insert({banks::trim(p.clue), banks::trim(p.answer)});
+  for (const char* rel : {"data/puzzles.txt", "maker/daily_puzzles.txt"})
+    for (const auto& r : load(rel))
+      for (const auto& c : r.clues)
+        EXPECT_TRUE(bank.count({banks::trim(c.text), banks::joinLetters(c.answer)}))
+            << rel << " " << r.puzzleId << ": " << c.text;
+}
