@@ -14,6 +14,13 @@ FullscreenAdEvent eventFromPlain(const Json& e) {
 }
 }  // namespace
 
+GetVar remoteVars(const zelkorGlobalConf& conf) {
+  return [&conf](const std::string& name, const std::string& def) {
+    Json v = conf.getVar(name, def);
+    return plat::jget::asStr(v).value_or("");
+  };
+}
+
 config_networks_ids::config_networks_ids(const plat::BuildConfig& config, bool isAndroid) {
   const std::string p = isAndroid ? "ads.android." : "ads.ios.";
   auto get = [&](const char* field) { return config.get(p + field, config.get(std::string("ads.") + field)); };

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comm/ads/ad_sdk_standin.hpp"
+#include "comm/base/global_conf.hpp"
 #include "platform/base/build_config.hpp"
 
 namespace comm {
@@ -19,6 +20,11 @@ struct FullscreenAdEvent {
 using FullscreenListener = std::function<void(const FullscreenAdEvent&)>;
 using BannerFail = std::function<void(const std::string& networkName)>;
 using GetVar = std::function<std::string(const std::string& name, const std::string& def)>;
+
+// getVar of the remote configuration as the wrappers read it. A cached value that is not a text
+// (a JSON true, a number) reads as the empty text, so its switch is off and its window closed;
+// def stands only for an absent value. conf must outlive the function.
+GetVar remoteVars(const zelkorGlobalConf& conf);
 
 // Account settings per platform, from the build configuration ("ads.android.*", "ads.ios.*").
 struct config_networks_ids {

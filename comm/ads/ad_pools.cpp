@@ -102,12 +102,15 @@ void fullscreenAds::onEvent(const FullscreenAdEvent& e) {
   for (auto& [name, pl] : placements_)
     if (pl.includes(e.placement)) p = &pl;
   if (!p) return;
-  // Past the end of the list nothing was asked for: a late answer changes nothing.
-  if (!p->getCurrent()) return;
+  // An advert reached the screen, whatever the waterfall did meanwhile.
   if (e.type == "shown") {
     p->status.reset();
     if (onShown_) onShown_();
-  } else if (e.type == "fail") {
+    return;
+  }
+  // Past the end of the list nothing was asked for: a late answer changes nothing.
+  if (!p->getCurrent()) return;
+  if (e.type == "fail") {
     // A failure of an entry the waterfall already left behind is stale.
     if (p->getCurrent()->id != e.placement) return;
     p->moveToNext();

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "platform/base/calendar.hpp"
+#include "platform/testing/fake_http.hpp"
+#include "support/temp_dir.hpp"
 
 using namespace comm;
 using plat::Json;
@@ -165,4 +167,31 @@ TEST(AdServicesConfig, StandInsFollowTheDemonstrationSetting) {
   EXPECT_FALSE(s.admobSdk.script.fill);
   EXPECT_EQ(s.unitySdk.script.latencyMs, 1500);
   EXPECT_FALSE(s.videos->isAvailable());
+}
+
+TEST(AdWrappers, CachedRemoteValuesThatAreNotTextsCountAsOff) {
+  testing_support::TempDir dir;
+  plat::Files files{dir.path() / "docs", dir.path() / "res"};
+  plat::Loop loop;
+  plat::Console console{false};
+  plat::testing::FakeHttp http{loop};
+  comm::eventRecorder recorder{files, console, loop};
+  plat::Random random{1};
+  struct Case {
+    const char* cache;
+    bool maddict, adfalcon;
+  } cases[] = {
+      {R"({"maddict_enabled":"true","adfalcon_enabled":"true"})", true, true},  // default window at 12:00
+      {R"({"maddict_enabled":true,"adfalcon_enabled":true})", false, false},
+      {R"({"maddict_enabled":1,"adfalcon_enabled":"true","adfalcon_gmt_begin":9})", false, false},
+      {R"({"adfalcon_enabled":"true","adfalcon_gmt_begin":"11:00","adfalcon_gmt_end":"13:00"})", false, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files.writeDoc("zelkor_global_conf", c.cache));
+    comm::zelkorGlobalConf conf(http, files, console, recorder, std::string("http://conf/"));
+    loop.setWallSeconds(plat::fromUtc(plat::CivilTime{2024, 3, 5, 12, 0, 0}));
+    AdServices s(AdEnv{true, loop, console, remoteVars(conf)}, adConfig(), random, {});
+    EXPECT_EQ(s.maddictNet.isEnabled(), c.maddict) << c.cache;
+    EXPECT_EQ(s.adfalcon.isEnabled(), c.adfalcon) << c.cache;
+  }
 }

@@ -156,3 +156,40 @@ TEST_F(Pools, VideoPickAndRewards) {
   loop.advance(1000);
   EXPECT_EQ(coins, 400);
 }
+
+namespace {
+// A network whose answers the test sends by hand, in any order.
+struct HandNetwork : AdNetwork {
+  std::string name() const override { return "hand"; }
+  void init(FullscreenListener l) override { listener = std::move(l); }
+  void loadFullscreen(const std::string& id) override { asked.push_back("load " + id); }
+  void showFullscreen(const std::string& id) override { asked.push_back("show " + id); }
+  void send(const char* type) { listener({type, "hand", "h-1"}); }
+  FullscreenListener listener;
+  std::vector<std::string> asked;
+};
+}  // namespace
+
+TEST(FullscreenPool, ShownCountsAfterAFailureRanTheListOut) {
+  plat::Console console{false};
+  HandNetwork net;
+  std::map<std::string, placement> placements;
+  placements.emplace("P1", placement("P1", {{&net, "h-1"}}));
+  fullscreenAds pool(placements, console, {});
+  int shown = 0;
+  pool.init([&] { ++shown; });
+  pool.load("P1");
+  net.send("loaded");
+  pool.show("P1");
+  pool.show("P1");
+  EXPECT_EQ(net.asked, (std::vector<std::string>{"load h-1", "show h-1", "show h-1"}));
+  // The second show fails before the first one's advert is reported on screen.
+  net.send("fail");
+  EXPECT_EQ(placements.at("P1").index, 2);
+  net.send("shown");
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(placements.at("P1").status.has_value());
+  // Past the end a late "loaded" still changes nothing.
+  net.send("loaded");
+  EXPECT_FALSE(placements.at("P1").status.has_value());
+}
