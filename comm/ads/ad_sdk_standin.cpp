@@ -19,8 +19,9 @@ void AdSdkStandIn::record(const std::string& op, Json args) {
 
 void AdSdkStandIn::emit(const std::string& type, const std::string& id) {
   if (!listener_) return;
-  Json event = eventStyle_ == "ios" ? Json{{"name", type}, {"iterstitialUnitId", id}}
-                                    : Json{{"type", type}, {"provider", provider_}, {"placement", id}};
+  Json event = eventStyle_ == "ios"        ? Json{{"name", type}, {"iterstitialUnitId", id}}
+               : eventStyle_ == "location" ? Json{{"name", type}, {"location", id}}
+                                           : Json{{"type", type}, {"provider", provider_}, {"placement", id}};
   listener_(event);
 }
 
@@ -54,6 +55,11 @@ void AdSdkStandIn::showFullscreen(Json args) {
     emit("shown", id);
     if (presenter_) presenter_->showFullscreen(provider_, id, [] {});
   });
+}
+
+bool AdSdkStandIn::onBackPressed(Json args) {
+  record("onBackPressed", std::move(args));
+  return script.takesBack;
 }
 
 void AdSdkStandIn::showBanner(Json args, std::function<void(const Json&)> onResult) {
@@ -105,6 +111,7 @@ bool AdSdkStandIn::canShow(Json args) {
 void AdSdkStandIn::show(Json args, std::function<void()> onReward) {
   record("show", std::move(args));
   std::function<void()> pay = onReward ? std::move(onReward) : reward_;
+  if (!pay && listener_) pay = [this] { listener_(Json{{"type", "adView"}, {"provider", provider_}}); };
   if (!script.videoAvailable) return;
   auto finish = [this, pay](bool finished) {
     // One reward per video watched to the end, always on a later turn of the loop.
@@ -112,6 +119,16 @@ void AdSdkStandIn::show(Json args, std::function<void()> onReward) {
   };
   if (presenter_ && presenter_->showVideo(provider_, finish)) return;
   timers_.after(script.latencyMs, [finish, this] { finish(script.videoFinishes); });
+}
+
+void AdSdkStandIn::init(Json args, std::function<void(const Json&)> listener) {
+  record("init", std::move(args));
+  listener_ = std::move(listener);
+}
+
+bool AdSdkStandIn::isLoaded(Json args) {
+  record("isLoaded", std::move(args));
+  return script.videoAvailable;
 }
 
 }  // namespace comm

@@ -44,6 +44,7 @@ struct AdScript {
   bool videoAvailable = true;
   bool videoFinishes = true;        // a shown video runs to the end and pays
   bool showFails = false;           // showing a loaded advert fails
+  bool takesBack = false;           // onBackPressed: an advert was on screen and is hidden
 };
 
 class AdSdkStandIn {
@@ -54,7 +55,8 @@ class AdSdkStandIn {
   };
 
   // eventStyle "plain": fullscreen events carry type, provider and placement;
-  // "ios": they carry name and iterstitialUnitId, as the iOS AdMob plug-in's do.
+  // "ios": they carry name and iterstitialUnitId, as the iOS AdMob plug-in's do;
+  // "location": name and location, as the iOS Chartboost plug-in's do.
   AdSdkStandIn(std::string provider, plat::Loop& loop, plat::Console& console, std::string eventStyle = "plain");
 
   AdScript script;
@@ -68,6 +70,8 @@ class AdSdkStandIn {
   void initFullscreen(Json args, std::function<void(const Json&)> listener);
   void loadFullscreen(Json args);
   void showFullscreen(Json args);
+  // Hides an advert on screen; true when there was one (script.takesBack).
+  bool onBackPressed(Json args = Json::array());
   // Banner role. onFail gets the provider's name; on an "ios" stand-in the banner answer is an
   // event {"name": "admobBannerRequest", "bannerShown": bool} instead.
   void showBanner(Json args, std::function<void(const Json&)> onResult);
@@ -79,7 +83,12 @@ class AdSdkStandIn {
   void start(Json args, std::function<void()> onReward);
   bool isAvailable(Json args = Json::array());
   bool canShow(Json args = Json::array());
+  // Without a reward callback, a video watched to the end is reported to the listener of init
+  // as {"type": "adView"}.
   void show(Json args, std::function<void()> onReward = {});
+  // The engine's generic advert facility: init with a provider and an app id; events go to listener.
+  void init(Json args, std::function<void(const Json&)> listener);
+  bool isLoaded(Json args = Json::array());
 
  private:
   void record(const std::string& op, Json args);
