@@ -73,6 +73,14 @@ TEST_F(ExportTest, TheRunExportsReadsBackAndShowsTheSixthClue) {
   std::size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += (void(e), 1);
   EXPECT_EQ(files, 1u);
+
+  // A documents directory given relative to the working directory still shows the full path.
+  console.clear();
+  daily_exporter relative(console, random, daily, std::filesystem::relative(dir.path()));
+  ASSERT_EQ(relative.run(), std::nullopt);
+  ASSERT_GE(console.lines().size(), 3u);
+  const std::string full = std::filesystem::weakly_canonical(path).string();
+  EXPECT_EQ(console.lines()[2].rfind("Contents of " + full + "\n", 0), 0u) << console.lines()[2];
 }
 
 TEST_F(ExportTest, RefusesWhatItCannotExport) {
