@@ -10,7 +10,7 @@ sc_layer(core_model       DIR core/model       DEPS comm_base banks)
 sc_layer(core_board       DIR core/board       DEPS core_model platform_display)
 sc_layer(scenes           DIR scenes           DEPS core_board comm_ads)
 sc_layer(maker_lib        DIR maker            DEPS banks core_model comm_base)
-sc_layer(maker_proto      DIR maker/proto      DEPS maker_lib platform_display)
+sc_layer(maker_proto      DIR maker/proto      DEPS maker_lib core_board platform_display)
 
 if(TARGET platform_testing)
   find_package(Threads REQUIRED)
