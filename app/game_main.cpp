@@ -10,11 +10,14 @@
 #include "platform/base/event_bus.hpp"
 #include "platform/base/files.hpp"
 #include "platform/base/loop.hpp"
-#include "platform/display/demo.hpp"
+#include "platform/base/random.hpp"
 #include "platform/display/headless.hpp"
+#include "platform/display/native.hpp"
+#include "platform/display/notifications.hpp"
 #include "platform/display/script.hpp"
 #include "platform/display/stage.hpp"
 #include "platform/window/window.hpp"
+#include "scenes/demo_app.hpp"
 
 namespace {
 
@@ -33,16 +36,28 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string script;
   std::string documents = defaultDocuments().string();
+  std::string notification;
   int width = 1080, height = 1920;
   cli.add_flag("--headless", headless, "Run without a window, on the simulated clock");
   cli.add_option("--script", script, "Headless: a file of steps to run")->check(CLI::ExistingFile);
   cli.add_option("--documents", documents, "The documents directory");
   cli.add_option("--width", width, "Screen width in pixels")->check(CLI::Range(100, 4000));
   cli.add_option("--height", height, "Screen height in pixels")->check(CLI::Range(100, 4000));
+  cli.add_option("--notification", notification,
+                 "Launch as if opened from a notification: {\"type\": \"local\"|\"remote\", \"custom\": {...}}");
   CLI11_PARSE(cli, argc, argv);
   if (!script.empty() && !headless) {
     std::fprintf(stderr, "--script needs --headless\n");
     return 2;
+  }
+  scenes::DemoAppOptions options;
+  if (!notification.empty()) {
+    auto launched = plat::parseLaunchNotification(notification);
+    if (!launched.event) {
+      std::fprintf(stderr, "--notification: %s\n", launched.error.c_str());
+      return 2;
+    }
+    options.launchArgs["notification"] = *launched.event;
   }
 
   plat::Console console;
@@ -53,12 +68,13 @@ int main(int argc, char** argv) {
     plat::Loop loop(plat::Loop::Mode::Simulated);
     plat::RecordingSound sound(loop);
     plat::Stage stage(loop, files, sound, bus, width, height);
-    plat::Demo demo(stage);
+    scenes::DemoApp app(stage, console, options);
     plat::HeadlessDriver driver(stage);
     driver.appEvent(plat::AppEvent::Start);
     int failed = 0;
     if (!script.empty()) {
       plat::ScriptRunner runner(driver, console);
+      plat::addNativeSteps(runner, app.native());
       failed = runner.runFile(script);
     }
     if (failed > 0) console.print("script: " + std::to_string(failed) + " step(s) failed");
@@ -68,12 +84,14 @@ int main(int argc, char** argv) {
   plat::Loop loop(plat::Loop::Mode::Real);
   plat::SdlSound sound;
   plat::Stage stage(loop, files, sound, bus, width, height);
-  plat::Window window(stage, "مقاطع");
+  options.window = true;
+  options.seed = plat::Random::entropy64();
+  scenes::DemoApp app(stage, console, options);
+  plat::Window window(stage, "مقاطع", &app.native());
   if (!window.ok()) {
     console.print("cannot open the window: " + window.error());
     return 1;
   }
-  plat::Demo demo(stage);
   stage.appEvent(plat::AppEvent::Start);
   return window.run();
 }

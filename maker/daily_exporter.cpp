@@ -49,7 +49,9 @@ std::optional<std::string> daily_exporter::run(std::int64_t n) {
   errno = 0;
   auto content = plat::Files::readFile(path);
   if (!content) return "File error: " + path.string() + ": " + systemMessage("cannot be read");
-  console_.print("Contents of " + path.string() + "\n" + *content);
+  std::error_code ec;
+  const auto full = std::filesystem::absolute(path, ec).lexically_normal();
+  console_.print("Contents of " + (ec ? path : full).string() + "\n" + *content);
   auto record = importPuzzle(*content);
   if (!record) return path.string() + ": " + record.error;
   console_.print(record.value->clues[5].text);

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "platform/base/files.hpp"
+
 namespace maker {
 
 using banks::ClueBankEntry;
@@ -147,6 +149,31 @@ Result<PuzzleRecord> runMaker(plat::Console& console, Rng& rng,
   if (!daily) return R::fail(daily.error);
   Generator g(console, rng, division, std::move(seconds));
   return g.run(std::move(*bank.value), *story.value, *daily.value);
+}
+
+Result<std::vector<banks::BankPair>> readClueDbFile(const std::filesystem::path& resources) {
+  using R = Result<std::vector<banks::BankPair>>;
+  const auto path = resources / "cluedb.txt";
+  auto text = plat::Files::readFile(path);
+  if (!text) return R::fail(path.string() + ": cannot be read");
+  std::vector<banks::BankPair> out;
+  std::optional<std::pair<std::string, std::size_t>> clue;
+  std::size_t start = 0, number = 0;
+  const std::string_view all = *text;
+  while (start < all.size()) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    ++number;
+    std::string line = banks::trim(all.substr(start, end - start));
+    start = end + 1;
+    if (!clue) {
+      clue.emplace(std::move(line), number);
+    } else {
+      out.push_back({std::move(clue->first), std::move(line), clue->second});
+      clue.reset();
+    }
+  }
+  return {std::move(out), {}};
 }
 
 void checkExistingPuzzles(plat::Console& console, maker_dividability& division,

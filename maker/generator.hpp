@@ -70,6 +70,10 @@ class Generator {
 Result<core::PuzzleRecord> runMaker(plat::Console& console, Rng& rng,
                                     std::function<std::uint64_t()> seconds, const MakerPaths& paths);
 
+// The older clue file "cluedb.txt" of the resources directory: lines alternate clue and answer,
+// each trimmed; a last clue without its answer line is dropped. Nothing calls it.
+Result<std::vector<banks::BankPair>> readClueDbFile(const std::filesystem::path& resources);
+
 // Ambiguity check over every record of the story list, then the daily list.
 void checkExistingPuzzles(plat::Console& console, maker_dividability& division,
                           const core::PuzzleList& story, const core::PuzzleList& daily);

@@ -167,9 +167,8 @@ void maker_dividability::checkAmbigousPuzzle(const std::vector<core::ClueRecord>
 }
 
 void maker_dividability::test(Rng& rng) {
-  console_.print("-- test --");
   auto d = getDivision(banks::ClueBankEntry{"test", sampleAnswer()}, 4, rng);
-  console_.print(d ? toJson(*d) : Json(nullptr));
+  console_.print("-- test --", d ? toJson(*d) : Json(nullptr));
 }
 
 }  // namespace maker

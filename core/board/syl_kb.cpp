@@ -233,8 +233,9 @@ void SylKB::help() {
   plat::Point target;
   if (nextSylIndex > currentPuzzle->totalSylsOfClue(nextClueIndex)) {
     holder->check->turnOn();
+    // Lowered by the holder group's height (the lamp's glow makes it taller than the band).
     target = {holder->disp->x() + holder->check->x(),
-              holder->disp->y() + holder->check->y() + 0.75 * holder->height()};
+              holder->disp->y() + holder->check->y() + 0.75 * holder->disp->height()};
   } else {
     holder->check->turnOff();
     SylTile* key = getTileBySyl(clueSyllable(nextClueIndex, nextSylIndex));

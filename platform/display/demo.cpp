@@ -4,10 +4,9 @@
 
 namespace plat {
 
-Demo::Demo(Stage& stage) : stage_(&stage) {
+Demo::Demo(Stage& stage, Group& parent, bool backQuits) : stage_(&stage) {
   const double W = stage.contentWidth(), H = stage.contentHeight();
-  Group& root = stage.root();
-  auto* layer = root.add<Group>();
+  auto* layer = parent.add<Group>();
   layer->setName("demo");
 
   auto* bg = layer->add<Rect>(W, H);
@@ -75,6 +74,7 @@ Demo::Demo(Stage& stage) : stage_(&stage) {
   stage.transitions().to(glow, {.time = 4000, .delta = true, .iterations = 0, .rotation = 360});
 
   click_ = stage.loadSound("res/sounds/click.mp3");
+  if (!backQuits) return;
   keySub_ = stage.events().listen("key", [this](const Json& e) {
     if (e.value("keyName", "") == "back" && e.value("phase", "") == "up") stage_->requestQuit();
   });

@@ -10,7 +10,9 @@ namespace plat {
 
 class Demo {
  public:
-  explicit Demo(Stage& stage);
+  explicit Demo(Stage& stage) : Demo(stage, stage.root(), true) {}
+  // Builds into parent (a scene's view, say); with backQuits the back key quits the app.
+  Demo(Stage& stage, Group& parent, bool backQuits);
   Demo(const Demo&) = delete;
   Demo& operator=(const Demo&) = delete;
   int taps() const { return taps_; }

@@ -76,7 +76,7 @@ class DemoHome : public Scene {
 
 class DemoList : public Scene {
  public:
-  explicit DemoList(Console& console) : console_(&console) {}
+  DemoList(Console& console, std::string home) : console_(&console), home_(std::move(home)) {}
 
  protected:
   void create(const SceneEvent&) override {
@@ -119,11 +119,11 @@ class DemoList : public Scene {
     auto* title = view().add<Text>("قائمة من ثلاثين صفا", "AGOOGLE", 48);
     title->setPosition(w / 2, header / 2);
     demoButton(st, view(), "demoBackButton", "رجوع", w - 110, header / 2, 180)->onRelease =
-        [this](Button&, const TouchEvent&) { manager().gotoScene("demo_home", {SceneEffect::SlideRight, 300, {}}); };
+        [this](Button&, const TouchEvent&) { manager().gotoScene(home_, {SceneEffect::SlideRight, 300, {}}); };
   }
   void show(const SceneEvent& ev) override {
     if (ev.phase == ScenePhase::Will) {
-      manager().nav().returnTo = "demo_home";
+      manager().nav().returnTo = home_;
       table_->scrollToY(0, 0);
     }
   }
@@ -133,6 +133,7 @@ class DemoList : public Scene {
 
  private:
   Console* console_;
+  std::string home_;
   TableView* table_ = nullptr;
 };
 
@@ -186,10 +187,14 @@ class DemoOverlay : public Scene {
 
 }  // namespace
 
-void buildScenesDemo(SceneManager& scenes, Native& native, Console& console) {
-  scenes.registerScene("demo_home", [&native, &console] { return std::make_unique<DemoHome>(native, console); });
-  scenes.registerScene("demo_list", [&console] { return std::make_unique<DemoList>(console); });
+void registerScenesDemo(SceneManager& scenes, Native& native, Console& console, const std::string& homeName) {
+  scenes.registerScene(homeName, [&native, &console] { return std::make_unique<DemoHome>(native, console); });
+  scenes.registerScene("demo_list", [&console, homeName] { return std::make_unique<DemoList>(console, homeName); });
   scenes.registerScene("demo_overlay", [&native, &console] { return std::make_unique<DemoOverlay>(native, console); });
+}
+
+void buildScenesDemo(SceneManager& scenes, Native& native, Console& console) {
+  registerScenesDemo(scenes, native, console, "demo_home");
   scenes.gotoScene("demo_home");
 }
 

@@ -95,35 +95,35 @@ std::string unjoinLetters(std::string_view text) {
   return out;
 }
 
-std::shared_ptr<TextLayout> buildTextLayout(const TextSpec& spec) {
+std::shared_ptr<TextLayout> buildTextLayout(const TextSpec& request) {
   auto out = std::make_shared<TextLayout>();
   PangoLayout* layout = pango_layout_new(sharedContext());
   out->layout = layout;
   pango_layout_set_auto_dir(layout, FALSE);  // the base direction is right to left; alignment is visual
 
-  FontFace face = fontFace(spec.font);
+  FontFace face = fontFace(request.font);
   PangoFontDescription* desc = pango_font_description_new();
   pango_font_description_set_family(desc, face.family);
   pango_font_description_set_weight(desc, face.weight);
-  double size = spec.size > 0 ? spec.size : 1;
+  double size = request.size > 0 ? request.size : 1;
   pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
   pango_layout_set_font_description(layout, desc);
   pango_font_description_free(desc);
 
-  if (spec.wrapWidth > 0) {
-    pango_layout_set_width(layout, static_cast<int>(spec.wrapWidth * PANGO_SCALE));
+  if (request.wrapWidth > 0) {
+    pango_layout_set_width(layout, static_cast<int>(request.wrapWidth * PANGO_SCALE));
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   }
-  PangoAlignment align = spec.align == Align::Left    ? PANGO_ALIGN_LEFT
-                         : spec.align == Align::Right ? PANGO_ALIGN_RIGHT
+  PangoAlignment align = request.align == Align::Left    ? PANGO_ALIGN_LEFT
+                         : request.align == Align::Right ? PANGO_ALIGN_RIGHT
                                                       : PANGO_ALIGN_CENTER;
   pango_layout_set_alignment(layout, align);
 
-  if (spec.unjoined) {
-    std::string t = unjoinLetters(spec.text);
+  if (request.unjoined) {
+    std::string t = unjoinLetters(request.text);
     pango_layout_set_text(layout, t.data(), static_cast<int>(t.size()));
   } else {
-    pango_layout_set_text(layout, spec.text.data(), static_cast<int>(spec.text.size()));
+    pango_layout_set_text(layout, request.text.data(), static_cast<int>(request.text.size()));
   }
 
   PangoRectangle logical;

@@ -38,7 +38,7 @@ struct TextSpec {
   bool unjoined = false;
 };
 
-std::shared_ptr<TextLayout> buildTextLayout(const TextSpec& spec);
+std::shared_ptr<TextLayout> buildTextLayout(const TextSpec& request);
 
 // A zero-width non-joiner between every two characters, so each letter keeps its isolated form.
 std::string unjoinLetters(std::string_view text);

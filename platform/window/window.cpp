@@ -48,7 +48,7 @@ void SdlSound::play(SoundId id) {
 
 // ---- Window
 
-Window::Window(Stage& stage, const std::string& title) : stage_(&stage) {
+Window::Window(Stage& stage, const std::string& title, Native* native) : stage_(&stage), native_(native) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error_ = SDL_GetError();
     return;
@@ -77,6 +77,7 @@ Window::Window(Stage& stage, const std::string& title) : stage_(&stage) {
     window_ = nullptr;
     return;
   }
+  SDL_StartTextInput();  // text events for the native text field
   // Letterboxed, and mouse positions arrive in the image's pixels.
   SDL_RenderSetLogicalSize(renderer_, pw, ph);
 }
@@ -122,8 +123,12 @@ void Window::handle(const SDL_Event& e) {
         stage_->touch(TouchPhase::Ended, e.button.x * toContent, e.button.y * toContent);
       }
       break;
+    case SDL_TEXTINPUT:
+      if (native_ && native_->wantsKeyboard()) native_->typeText(e.text.text);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      if (typing(e)) break;
       if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK ||
            e.key.keysym.sym == SDLK_BACKSPACE) && !e.key.repeat)
         stage_->key("back", e.type == SDL_KEYDOWN);
@@ -157,6 +162,21 @@ void Window::handle(const SDL_Event& e) {
     default:
       break;
   }
+}
+
+bool Window::typing(const SDL_Event& e) {
+  if (!native_ || !native_->wantsKeyboard()) return false;
+  const SDL_Keycode sym = e.key.keysym.sym;
+  const bool down = e.type == SDL_KEYDOWN;
+  if (sym == SDLK_BACKSPACE) {
+    if (down) native_->backspace();  // held down, it repeats
+    return true;
+  }
+  if (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
+    if (down && !e.key.repeat) native_->submit();
+    return true;
+  }
+  return false;
 }
 
 int Window::run(int maxFrames) {

@@ -2,11 +2,13 @@
 // The window backend: SDL2 shows the stage's image in a phone-shaped window (scaled to fit the
 // desktop, letterboxed when resized) at 30 frames a second, redrawing only when something changed.
 // The mouse is the finger; Escape and Backspace are the back key; losing and regaining focus are
-// suspend and resume; closing the window is exit. Sound goes through SDL2_mixer.
+// suspend and resume; closing the window is exit. Sound goes through SDL2_mixer. While a native
+// text field has the keyboard, typed text goes to it, Backspace deletes and Return submits.
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/display/native.hpp"
 #include "platform/display/sound.hpp"
 #include "platform/display/stage.hpp"
 
@@ -43,7 +45,8 @@ class Window {
  public:
   static constexpr int kFrameMs = 1000 / 30;
 
-  Window(Stage& stage, const std::string& title);
+  // native (may be null) takes the keyboard while one of its text fields has focus.
+  Window(Stage& stage, const std::string& title, Native* native = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -57,9 +60,12 @@ class Window {
 
  private:
   void handle(const SDL_Event& e);
+  // True when the key went to a text field.
+  bool typing(const SDL_Event& e);
   void present(bool upload);
 
   Stage* stage_;
+  Native* native_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

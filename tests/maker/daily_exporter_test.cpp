@@ -22,6 +22,9 @@ struct ExportTest : ::testing::Test {
     auto list = core::loadPuzzleList(SC_SOURCE_DIR "/maker/daily_puzzles.txt");
     ASSERT_TRUE(list) << list.error;
     daily = *list.value;
+    // Four records whatever the shipped list holds.
+    ASSERT_GE(daily.size(), 4u);
+    daily.resize(4);
   }
   daily_exporter exporter() { return daily_exporter(console, random, daily, dir.path()); }
   std::optional<std::string> file(std::int64_t n) {
@@ -33,8 +36,10 @@ struct ExportTest : ::testing::Test {
 
 TEST_F(ExportTest, FileDecodesToTheRecordElementByElement) {
   // A two-word answer keeps its " " element through the round trip.
-  daily[1].clues[0] = core::ClueRecord{"عاصمة الإمارات", banks::strToArr("أبو ظبي"),
-                                       {banks::strToArr("أبو"), banks::strToArr(" ظبي")}};
+  std::size_t two = 0;
+  while (daily[1].clues[two].syllables.size() != 2) ++two;
+  daily[1].clues[two] = core::ClueRecord{"عاصمة الإمارات", banks::strToArr("أبو ظبي"),
+                                         {banks::strToArr("أبو"), banks::strToArr(" ظبي")}};
   ASSERT_EQ(core::checkRecord(daily[1]), std::nullopt);
   auto ex = exporter();
   ASSERT_EQ(ex.exportPuzzle(2), std::nullopt);
@@ -46,7 +51,7 @@ TEST_F(ExportTest, FileDecodesToTheRecordElementByElement) {
   auto back = core::recordFromText(*clear);
   ASSERT_TRUE(back) << back.error;
   EXPECT_EQ(*back.value, daily[1]);
-  EXPECT_EQ(back.value->clues[0].answer[3], " ");
+  EXPECT_EQ(back.value->clues[two].answer[3], " ");
   EXPECT_EQ(daily_exporter::importPuzzle(*text).value, daily[1]);
   EXPECT_EQ(console.lines(), (std::vector<std::string>{"Exporting \t2"}));
 }
@@ -73,6 +78,14 @@ TEST_F(ExportTest, TheRunExportsReadsBackAndShowsTheSixthClue) {
   std::size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.path())) files += (void(e), 1);
   EXPECT_EQ(files, 1u);
+
+  // A documents directory given relative to the working directory still shows the full path.
+  console.clear();
+  daily_exporter relative(console, random, daily, std::filesystem::relative(dir.path()));
+  ASSERT_EQ(relative.run(), std::nullopt);
+  ASSERT_GE(console.lines().size(), 3u);
+  const std::string full = std::filesystem::weakly_canonical(path).string();
+  EXPECT_EQ(console.lines()[2].rfind("Contents of " + full + "\n", 0), 0u) << console.lines()[2];
 }
 
 TEST_F(ExportTest, RefusesWhatItCannotExport) {
@@ -135,5 +148,7 @@ TEST(DailyExportCommand, WritesTheFileForN) {
   auto list = core::loadPuzzleList(paths.daily);
   ASSERT_TRUE(list);
   EXPECT_EQ(daily_exporter::importPuzzle(*text).value, (*list.value)[2]);
-  EXPECT_EQ(maker::exportCommand(console, paths, 66, 5), "ERROR no daily puzzle 66 (the list holds 4)");
+  const auto n = list.value->size();
+  EXPECT_EQ(maker::exportCommand(console, paths, static_cast<std::int64_t>(n + 1), 5),
+            "ERROR no daily puzzle " + std::to_string(n + 1) + " (the list holds " + std::to_string(n) + ")");
 }

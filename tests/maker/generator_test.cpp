@@ -8,6 +8,7 @@
 #include "maker/commands.hpp"
 #include "platform/base/files.hpp"
 #include "scripted_rng.hpp"
+#include "support/temp_dir.hpp"
 
 using banks::ClueBankEntry;
 using core::ClueRecord;
@@ -189,6 +190,21 @@ TEST_F(GenTest, IdsTotalsAndStops) {
   EXPECT_EQ(none.error, "no suitable clue");
   EXPECT_FALSE(printed("DB[2]"));
   EXPECT_EQ(rng.ranges.size(), 1u);  // the formation only
+}
+
+TEST(ClueDbFile, AlternatingLinesTrimmedAndALoneLastClueDropped) {
+  testing_support::TempDir dir;
+  EXPECT_EQ(maker::readClueDbFile(dir.path()).error, (dir.path() / "cluedb.txt").string() + ": cannot be read");
+  std::ofstream(dir.path() / "cluedb.txt", std::ios::binary)
+      << "  عاصمة فرنسا \r\n\tباريس\nملك الغابة\nالأسد \nبلا جواب\n";
+  auto r = maker::readClueDbFile(dir.path());
+  ASSERT_TRUE(r) << r.error;
+  ASSERT_EQ(r.value->size(), 2u);
+  EXPECT_EQ((*r.value)[0].clue, "عاصمة فرنسا");
+  EXPECT_EQ((*r.value)[0].answer, "باريس");
+  EXPECT_EQ((*r.value)[1].clue, "ملك الغابة");
+  EXPECT_EQ((*r.value)[1].answer, "الأسد");
+  EXPECT_EQ((*r.value)[1].line, 3u);
 }
 
 TEST(GeneratorOnProjectData, PrintsARecordThatLoadsAndPassesTheChecks) {

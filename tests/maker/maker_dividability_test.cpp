@@ -90,6 +90,34 @@ TEST_F(DivTest, TableHasItsRowsAndNotTheAbsentCuts) {
   EXPECT_TRUE(all(word(13), 4).empty());
 }
 
+TEST_F(DivTest, TableRowsAreExactlyTheListedOnes) {
+  // Written out as listed, cell by cell; the order within a cell carries no meaning.
+  const std::map<std::size_t, std::set<Division>> want = {
+      {3, {{1, 2}, {2, 1}}},
+      {4, {{2, 2}, {1, 1, 2}, {1, 2, 1}, {2, 1, 1}, {1, 1, 1, 1}}},
+      {5, {{2, 3}, {3, 2}, {1, 2, 2}, {2, 1, 2}, {2, 2, 1},
+           {1, 1, 1, 2}, {1, 1, 2, 1}, {1, 2, 1, 1}, {2, 1, 1, 1}}},
+      {6, {{3, 3}, {2, 2, 2}, {1, 2, 3}, {1, 3, 2}, {2, 1, 3}, {2, 3, 1}, {3, 1, 2}, {3, 2, 1},
+           {1, 1, 2, 2}, {1, 2, 1, 2}, {1, 2, 2, 1}, {2, 1, 1, 2}, {2, 1, 2, 1}, {2, 2, 1, 1}}},
+      {7, {{2, 2, 3}, {2, 3, 2}, {3, 2, 2}, {1, 2, 2, 2}, {2, 1, 2, 2}, {2, 2, 1, 2}, {2, 2, 2, 1}}},
+      {8, {{2, 3, 3}, {3, 2, 3}, {3, 3, 2}, {2, 2, 2, 2},
+           {1, 2, 2, 3}, {1, 2, 3, 2}, {1, 3, 2, 2}, {2, 1, 2, 3}, {2, 1, 3, 2}, {2, 2, 1, 3},
+           {2, 2, 3, 1}, {2, 3, 1, 2}, {2, 3, 2, 1}, {3, 1, 2, 2}, {3, 2, 1, 2}, {3, 2, 2, 1}}},
+      {9, {{3, 3, 3},
+           {1, 2, 3, 3}, {1, 3, 2, 3}, {1, 3, 3, 2}, {2, 1, 3, 3}, {2, 3, 1, 3}, {2, 3, 3, 1},
+           {3, 1, 2, 3}, {3, 1, 3, 2}, {3, 2, 1, 3}, {3, 2, 3, 1}, {3, 3, 1, 2}, {3, 3, 2, 1}}},
+      {10, {{2, 2, 3, 3}, {2, 3, 2, 3}, {2, 3, 3, 2}, {3, 2, 2, 3}, {3, 2, 3, 2}, {3, 3, 2, 2}}},
+      {11, {{2, 3, 3, 3}, {3, 2, 3, 3}, {3, 3, 2, 3}, {3, 3, 3, 2}}},
+      {12, {{3, 3, 3, 3}}},
+  };
+  std::size_t listed = 0;
+  for (const auto& [n, rows] : want) listed += rows.size();
+  ASSERT_EQ(listed, 77u);
+  std::map<std::size_t, std::set<Division>> got;
+  for (const auto& [n, divs] : div.divisionTable()) got[n].insert(divs.begin(), divs.end());
+  EXPECT_EQ(got, want);
+}
+
 TEST_F(DivTest, SpaceRule) {
   struct Case {
     LetterArray piece;
@@ -140,8 +168,9 @@ TEST_F(DivTest, ReportsWhatLoadingAndPickingPrint) {
                 "possible divisions\t[[1,2],[2,1]]"}));
   console.clear();
   div.test(rng);
-  EXPECT_EQ(console.lines().front(), "-- test --");
-  EXPECT_EQ(console.lines().back().front(), '[');
+  // The pick prints its own lines first; the test's line carries the result.
+  EXPECT_EQ(console.lines().front().rfind("getDivisionWithSpace\t", 0), 0u);
+  EXPECT_EQ(console.lines().back().rfind("-- test --\t[", 0), 0u) << console.lines().back();
 }
 
 TEST_F(DivTest, AmbiguityCheck) {

@@ -218,7 +218,8 @@ TEST_F(KeyboardTest, TutorialWalksKeyByKeyToTheCheckButton) {
   for (const auto& k : kb->tiles) EXPECT_FALSE(k->touchEnabled);
   auto* check = kb->holder->check;
   EXPECT_DOUBLE_EQ(kb->finger->x(), kb->holder->disp->x() + check->x());
-  EXPECT_GT(kb->finger->y(), kb->holder->disp->y());
+  EXPECT_DOUBLE_EQ(kb->finger->y(), kb->holder->disp->y() + 0.75 * kb->holder->disp->height());
+  EXPECT_NEAR(kb->holder->disp->height(), 1.6 * kb->holder->height(), 1e-9);  // the glow, 2 x 0.8 h
   EXPECT_TRUE(tapCheck());
   EXPECT_EQ(checks, 1);
   // The screen's correct answer, then the next clue, then the end of the tutorial.
