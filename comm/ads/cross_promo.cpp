@@ -27,7 +27,8 @@ void zelkorapps_profile::registerApp() {
   env_.console.print("registering app");
   std::string url = base(env_) + "RegisterNewAppInstall?deviceId=" + plat::percentEncode(env_.deviceId) +
                     "&appCodeName=" + plat::percentEncode(env_.appCodeName);
-  env_.http.get(url, [this](const plat::HttpResponse& r) {
+  env_.http.get(url, [this, alive = std::weak_ptr<int>(alive_)](const plat::HttpResponse& r) {
+    if (alive.expired()) return;
     if (r.isError) {
       env_.console.print("Network error: ", r.body);
       return;
@@ -41,7 +42,8 @@ void zelkorapps_profile::fetchAppsList() {
   if (env_.recorder.hasOccurredRecently("prf_fetched", kWeek)) return;
   env_.console.print("fetching apps");
   std::string url = base(env_) + "FetchAppInstalls?deviceId=" + plat::percentEncode(env_.deviceId);
-  env_.http.get(url, [this](const plat::HttpResponse& r) {
+  env_.http.get(url, [this, alive = std::weak_ptr<int>(alive_)](const plat::HttpResponse& r) {
+    if (alive.expired()) return;
     if (noAnswer(r)) {
       env_.console.print("Network error: ", r.body);
       return;
@@ -59,7 +61,8 @@ plat::Json zelkorapps_profile::getAppsList() const { return listOrEmpty(env_.set
 void zelkorapps_cross::fetchZelkorAppsList() {
   if (env_.recorder.hasOccurredRecently("zelkCross_fetched", kWeek)) return;
   env_.console.print("fetching zelkor apps list");
-  env_.http.get(base(env_) + "cross/appslist.json", [this](const plat::HttpResponse& r) {
+  env_.http.get(base(env_) + "cross/appslist.json", [this, alive = std::weak_ptr<int>(alive_)](const plat::HttpResponse& r) {
+    if (alive.expired()) return;
     if (noAnswer(r)) {
       env_.console.print("Network error: ", r.body);
       return;

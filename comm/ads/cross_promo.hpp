@@ -1,6 +1,7 @@
 #pragma once
 // Install registration with the maker's install server, the list of the maker's apps on this
 // device, and the pick of the app the free-hints offer promotes.
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,8 @@ class zelkorapps_profile {
 
  private:
   CrossEnv& env_;
+  // Answers that arrive after the object is gone are dropped.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 class zelkorapps_cross {
@@ -50,6 +53,7 @@ class zelkorapps_cross {
   void fetchZelkorAppsList();
   CrossEnv& env_;
   zelkorapps_profile& profile_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 // http, https, or a store app's own link.

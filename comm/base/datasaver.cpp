@@ -5,7 +5,7 @@ namespace comm {
 namespace ioUtils {
 
 std::optional<Json> readObjFromFile(plat::Files& files, plat::Console& console, std::string_view fileName) {
-  console.line("readFile" + std::string(fileName));
+  console.print("readFile", fileName);
   auto text = files.readDoc(fileName);
   if (!text) return std::nullopt;
   return plat::parseJson(*text);

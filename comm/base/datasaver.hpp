@@ -16,7 +16,7 @@ using plat::Json;
 
 // Moves a JSON value to and from a file of the documents directory.
 namespace ioUtils {
-// None when the file is missing or does not decode. Prints "readFile" directly followed by the name.
+// None when the file is missing or does not decode. Prints "readFile" and the name.
 std::optional<Json> readObjFromFile(plat::Files& files, plat::Console& console, std::string_view fileName);
 // False when nothing could be written (bad name, unwritable directory).
 bool writeObjToFile(plat::Files& files, const Json& obj, std::string_view fileName);

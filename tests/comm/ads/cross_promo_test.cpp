@@ -153,3 +153,13 @@ TEST_F(CrossTest, AppsListFetchStoresOnlyDecodedLists) {
   EXPECT_TRUE(recorder.hasEverOccured("zelkCross_fetched"));
   EXPECT_EQ(cross.getCrossAd()->codeName, "x");
 }
+
+TEST_F(CrossTest, AnswerAfterTheObjectIsGoneIsDropped) {
+  http.answer(200, "success");
+  {
+    zelkorapps_profile shortLived(env);
+    shortLived.registerApp();
+  }
+  loop.runReady();
+  EXPECT_FALSE(recorder.hasEverOccured("prf_registerd_this_app"));
+}

@@ -21,7 +21,7 @@ using StoreTest = Fixture;
 
 TEST_F(StoreTest, SetWritesTheWholeTableAndNullRemoves) {
   datasaver s(files, console, "settings");
-  EXPECT_TRUE(console.contains("readFilesettings"));
+  EXPECT_TRUE(console.contains("readFile\tsettings"));
   s.set("coins1", 5);
   s.set("soundKey", false);
   s.set("gone", "x");
