@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "comm/base/device.hpp"
+#include "platform/base/build_config.hpp"
 #include "platform/base/console.hpp"
 #include "platform/base/event_bus.hpp"
 #include "platform/base/files.hpp"
@@ -37,12 +40,18 @@ int main(int argc, char** argv) {
   std::string script;
   std::string documents = defaultDocuments().string();
   std::string notification;
-  int width = 1080, height = 1920;
+  int width = 0, height = 0;
+  std::vector<std::string> deviceValues;
   cli.add_flag("--headless", headless, "Run without a window, on the simulated clock");
   cli.add_option("--script", script, "Headless: a file of steps to run")->check(CLI::ExistingFile);
   cli.add_option("--documents", documents, "The documents directory");
-  cli.add_option("--width", width, "Screen width in pixels")->check(CLI::Range(100, 4000));
-  cli.add_option("--height", height, "Screen height in pixels")->check(CLI::Range(100, 4000));
+  cli.add_option("--width", width, "Screen width in pixels (the device profile's pixelWidth)")
+      ->check(CLI::Range(100, 4000));
+  cli.add_option("--height", height, "Screen height in pixels (the device profile's pixelHeight)")
+      ->check(CLI::Range(100, 4000));
+  cli.add_option("--device", deviceValues,
+                 "Device profile value KEY=VALUE over the build configuration's \"device\" (model, platform, "
+                 "pixelWidth, pixelHeight, inchesWidth, inchesHeight, simulator)");
   cli.add_option("--notification", notification,
                  "Launch as if opened from a notification: {\"type\": \"local\"|\"remote\", \"custom\": {...}}");
   CLI11_PARSE(cli, argc, argv);
@@ -61,6 +70,15 @@ int main(int argc, char** argv) {
   }
 
   plat::Console console;
+  // The device profile: the desktop phone, then the build configuration's values, then the options.
+  if (width > 0) deviceValues.push_back("pixelWidth=" + std::to_string(width));
+  if (height > 0) deviceValues.push_back("pixelHeight=" + std::to_string(height));
+  auto buildConfig = plat::BuildConfig::loadDefault();
+  auto profile = comm::buildDeviceProfile(buildConfig.find("device"), deviceValues);
+  for (const auto& p : profile.problems) std::fprintf(stderr, "%s\n", p.c_str());
+  options.device = profile.profile;
+  width = profile.profile.pixelWidth;
+  height = profile.profile.pixelHeight;
   plat::Files files(documents, SC_RES_DIR);
   plat::EventBus bus;
 

@@ -302,7 +302,7 @@ DemoApp::DemoApp(plat::Stage& stage, plat::Console& console, DemoAppOptions opti
       random_(options_.seed),
       pluginCalls_(stage.files(), console),
       crashReports_(pluginCalls_),
-      device_(comm::desktopProfile(), console),
+      device_(options_.device, console),
       fabric_(device_, console, &crashReports_),
       settings_(stage.files(), console, config_, settingsPlatform(device_)),
       coins_(settings_, stage.events(), console),

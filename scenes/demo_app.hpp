@@ -43,6 +43,7 @@ struct DemoAppOptions {
   bool window = false;    // in the desktop window (the native stand-ins print more there)
   std::uint64_t seed = 1; // the app's random source: keys' order, video network choice, hints
   plat::Json launchArgs = plat::Json::object();
+  comm::DeviceProfile device = comm::desktopProfile();
   std::filesystem::path configFile = SC_CONFIG_FILE;
   std::filesystem::path sharePluginFile = SC_SOURCE_DIR "/config/share_plugin.json";
   std::filesystem::path puzzlesFile = SC_DATA_DIR "/puzzles.txt";
