@@ -52,19 +52,7 @@ std::string coinsText(std::int64_t n) { return "النقاط: " + std::to_string
 
 Button* demoButton(plat::Stage& stage, plat::Group& parent, const std::string& id, const std::string& label, double x,
                    double y, double w = 520, double h = 100, double fontSize = 44) {
-  ButtonOptions o;
-  o.id = id;
-  o.width = w;
-  o.height = h;
-  o.cornerRadius = 15;
-  o.label = label;
-  o.font = "AGOOGLE";
-  o.fontSize = fontSize;
-  o.fillDefault = {0.93, 0.93, 0.93, 1};
-  o.fillOver = {0.93, 0.93, 0.93, 1.0 / 3};
-  o.labelDefault = {0.15, 0.15, 0.2, 1};
-  o.labelOver = {0.15, 0.15, 0.2, 0.8};
-  auto* b = parent.add<Button>(stage, o);
+  auto* b = parent.add<Button>(stage, plat::lightButtonOptions(id, label, w, h, fontSize));
   b->setPosition(x, y);
   return b;
 }

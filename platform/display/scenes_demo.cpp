@@ -10,19 +10,7 @@ const Color kCard{0.22, 0.4, 0.42, 1};
 
 Button* demoButton(Stage& stage, Group& g, const char* id, const std::string& label, double x, double y,
                    double w = 420) {
-  ButtonOptions o;
-  o.id = id;
-  o.width = w;
-  o.height = 100;
-  o.cornerRadius = 15;
-  o.label = label;
-  o.font = "AGOOGLE";
-  o.fontSize = 46;
-  o.fillDefault = {0.93, 0.93, 0.93, 1};
-  o.fillOver = {0.93, 0.93, 0.93, 1.0 / 3};
-  o.labelDefault = {0.15, 0.15, 0.2, 1};
-  o.labelOver = {0.15, 0.15, 0.2, 0.8};
-  auto* b = g.add<Button>(stage, o);
+  auto* b = g.add<Button>(stage, lightButtonOptions(id, label, w, 100, 46));
   b->setPosition(x, y);
   return b;
 }

@@ -5,6 +5,22 @@
 
 namespace plat {
 
+ButtonOptions lightButtonOptions(std::string id, std::string label, double width, double height, double fontSize) {
+  ButtonOptions o;
+  o.id = std::move(id);
+  o.width = width;
+  o.height = height;
+  o.cornerRadius = 15;
+  o.label = std::move(label);
+  o.font = "AGOOGLE";
+  o.fontSize = fontSize;
+  o.fillDefault = {0.93, 0.93, 0.93, 1};
+  o.fillOver = {0.93, 0.93, 0.93, 1.0 / 3};
+  o.labelDefault = {0.15, 0.15, 0.2, 1};
+  o.labelOver = {0.15, 0.15, 0.2, 0.8};
+  return o;
+}
+
 // ---- Button
 
 Button::Button(Stage& stage, ButtonOptions options) : Widget(stage), options_(std::move(options)) {

@@ -35,6 +35,9 @@ struct ButtonOptions {
   Color labelDefault{1, 1, 1, 1}, labelOver{1, 1, 1, 0.8};
 };
 
+// A light rounded button with a dark label, as the demonstrations use.
+ButtonOptions lightButtonOptions(std::string id, std::string label, double width, double height, double fontSize);
+
 // A touch that begins on the button presses it (pressed look, onPress); the look follows the
 // finger in and out; lifting it on the button releases it (onRelease). A disabled button lets
 // touches pass.
