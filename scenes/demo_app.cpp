@@ -15,7 +15,6 @@ namespace scenes {
 namespace {
 
 using plat::Button;
-using plat::ButtonOptions;
 using plat::Json;
 using plat::Scene;
 using plat::SceneEffect;

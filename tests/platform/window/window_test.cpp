@@ -24,18 +24,24 @@
 namespace {
 using namespace plat;
 
-TEST(Window, OpensRedrawsOnlyOnChangeAndMapsKeysAndClose) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+// A small real-clock stage; the tests skip without a display.
+struct WindowTest : ::testing::Test {
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  }
 #if defined(__SANITIZE_ADDRESS__)
   // The X11, D-Bus and GL libraries keep allocations for the process's life.
   __lsan::ScopedDisabler systemLibraries;
 #endif
   testing_support::TempDir tmp;
-  Loop loop(Loop::Mode::Real);
-  Files files(tmp.path() / "docs", tmp.path());
-  RecordingSound sound(loop);
+  Loop loop{Loop::Mode::Real};
+  Files files{tmp.path() / "docs", tmp.path()};
+  RecordingSound sound{loop};
   EventBus bus;
-  Stage stage(loop, files, sound, bus, 270, 480);
+  Stage stage{loop, files, sound, bus, 270, 480};
+};
+
+TEST_F(WindowTest, OpensRedrawsOnlyOnChangeAndMapsKeysAndClose) {
   auto* r = stage.root().add<Rect>(200, 200);
   r->setPosition(400, 400);
   Window window(stage, "test");
@@ -72,17 +78,7 @@ void pushKey(SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
   SDL_PushEvent(&e);
 }
 
-TEST(Window, KeyboardGoesToTheFocusedTextFieldAndOtherwiseBackspaceIsTheBackKey) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-#if defined(__SANITIZE_ADDRESS__)
-  __lsan::ScopedDisabler systemLibraries;
-#endif
-  testing_support::TempDir tmp;
-  Loop loop(Loop::Mode::Real);
-  Files files(tmp.path() / "docs", tmp.path());
-  RecordingSound sound(loop);
-  EventBus bus;
-  Stage stage(loop, files, sound, bus, 270, 480);
+TEST_F(WindowTest, KeyboardGoesToTheFocusedTextFieldAndOtherwiseBackspaceIsTheBackKey) {
   Console console(false);
   BuildConfig config;
   Native native(stage, console, config, true);
