@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/headless_stage.hpp"
+
 #include <algorithm>
 #include <string>
 
@@ -18,15 +20,7 @@ const char* const kCorrect = "res/sounds/055275406-good-idea.mp3";
 const char* const kWrong = "res/sounds/022740663-wrong-answer-alert-14.mp3";
 const char* const kHintGiven = "res/sounds/Positive Game Sound 4.mp3";
 
-struct DemoAppTest : ::testing::Test {
-  testing_support::TempDir dir;
-  plat::Files files{dir.path() / "docs", SC_SOURCE_DIR};
-  plat::Console console{false};
-  plat::Loop loop{plat::Loop::Mode::Simulated};
-  plat::RecordingSound sound{loop};
-  plat::EventBus bus;
-  plat::Stage stage{loop, files, sound, bus, 1080, 1920};
-  plat::HeadlessDriver driver{stage};
+struct DemoAppTest : testing_support::HeadlessStage {
   scenes::DemoApp app{stage, console};
 
   DemoAppTest() { driver.settle(); }

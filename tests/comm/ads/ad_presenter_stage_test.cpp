@@ -4,20 +4,12 @@
 
 #include "comm/ads/ad_services.hpp"
 #include "platform/display/headless.hpp"
-#include "support/temp_dir.hpp"
+#include "support/headless_stage.hpp"
 
 using namespace comm;
 
 namespace {
-struct PresenterTest : ::testing::Test {
-  testing_support::TempDir dir;
-  plat::Loop loop;
-  plat::Files files{dir.path() / "docs", dir.path()};
-  plat::RecordingSound sound{loop};
-  plat::EventBus bus;
-  plat::Stage stage{loop, files, sound, bus};
-  plat::HeadlessDriver driver{stage};
-  plat::Console console{false};
+struct PresenterTest : testing_support::HeadlessStage {
   plat::Random random{5};
   StageAdPresenter presenter{stage};
 };

@@ -12,6 +12,7 @@
 #include "core/board/clues_area.hpp"
 #include "core/board/syl_kb.hpp"
 #include "platform/display/headless.hpp"
+#include "support/headless_stage.hpp"
 #include "support/sample_puzzles.hpp"
 #include "support/temp_dir.hpp"
 
@@ -23,15 +24,7 @@ inline comm::DeviceProfile simulatorProfile() {
   return p;
 }
 
-struct BoardFixture : ::testing::Test {
-  TempDir dir;
-  plat::Files files{dir.path() / "docs", SC_SOURCE_DIR};
-  plat::Console console{false};
-  plat::Loop loop;
-  plat::RecordingSound sound{loop};
-  plat::EventBus bus;
-  plat::Stage stage{loop, files, sound, bus, 1080, 1920};
-  plat::HeadlessDriver driver{stage};
+struct BoardFixture : HeadlessStage {
   comm::device dev{simulatorProfile(), console};
   comm::fabric fab{dev, console, nullptr};
   plat::BuildConfig config{};

@@ -8,19 +8,11 @@
 #include "platform/base/console.hpp"
 #include "platform/base/random.hpp"
 #include "platform/display/headless.hpp"
-#include "support/temp_dir.hpp"
+#include "support/headless_stage.hpp"
 
 namespace proto_test {
 
-struct ProtoFixture : ::testing::Test {
-  testing_support::TempDir dir;
-  plat::Files files{dir.path() / "docs", SC_SOURCE_DIR};
-  plat::Console console{false};
-  plat::Loop loop;
-  plat::RecordingSound sound{loop};
-  plat::EventBus bus;
-  plat::Stage stage{loop, files, sound, bus, 1080, 1920};
-  plat::HeadlessDriver driver{stage};
+struct ProtoFixture : testing_support::HeadlessStage {
   plat::Random random{11};
 
   double W = stage.contentWidth();
