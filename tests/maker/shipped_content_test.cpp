@@ -7,8 +7,10 @@
 #include <set>
 
 #include "banks/clues_raw.hpp"
+#include "comm/base/zelkor_encode.hpp"
 #include "core/model/puzzle_list.hpp"
 #include "maker/maker_dividability.hpp"
+#include "platform/base/files.hpp"
 
 namespace {
 const std::filesystem::path kRoot = SC_SOURCE_DIR;
@@ -76,4 +78,22 @@ TEST(ShippedContent, EveryListedClueStandsInTheBank) {
       for (const auto& c : r.clues)
         EXPECT_TRUE(bank.count({banks::trim(c.text), banks::joinLetters(c.answer)}))
             << rel << " " << r.puzzleId << ": " << c.text;
+}
+
+TEST(ShippedContent, DailyFolderMatchesTheDailyList) {
+  auto daily = load("maker/daily_puzzles.txt");
+  auto stats = plat::parseJson(plat::Files::readFile(kRoot / "daily/stats_dpz.txt").value_or(""));
+  ASSERT_TRUE(stats);
+  EXPECT_EQ(plat::jget::integer(*stats, "num"), static_cast<std::int64_t>(daily.size()));
+  EXPECT_EQ(plat::jget::integer(*stats, "update"), 7);
+  for (std::size_t i = 0; i < daily.size(); ++i) {
+    auto name = "puzz_" + std::to_string(i + 1) + ".txt";
+    auto text = plat::Files::readFile(kRoot / "daily" / name);
+    ASSERT_TRUE(text) << name;
+    auto clear = comm::dec(*text);
+    ASSERT_TRUE(clear) << name;
+    auto record = core::recordFromText(*clear);
+    ASSERT_TRUE(record) << name << ": " << record.error;
+    EXPECT_EQ(*record.value, daily[i]) << name;
+  }
 }
