@@ -112,7 +112,24 @@ bool Transitions::cancel(TransitionId id) {
       return true;
     }
   }
+  // Finished in this step, completion not yet run: cancelling still silences it.
+  for (auto& i : completing_) {
+    if (i->id == id && !i->cancelled) {
+      i->cancelled = true;
+      return true;
+    }
+  }
   return false;
+}
+
+void Transitions::finish(TransitionId id) {
+  for (auto it = items_.begin(); it != items_.end(); ++it) {
+    if ((*it)->id == id) {
+      completing_.push_back(*it);
+      items_.erase(it);
+      return;
+    }
+  }
 }
 
 int Transitions::cancelAll(DisplayObject* obj) {
@@ -127,11 +144,20 @@ int Transitions::cancelAll(DisplayObject* obj) {
       ++it;
     }
   }
+  for (auto& i : completing_) {
+    if (i->cancelled) continue;
+    auto t = i->target.lock();
+    if (t && t.get() == obj) {
+      i->cancelled = true;
+      ++n;
+    }
+  }
   return n;
 }
 
 void Transitions::cancelEverything() {
   for (auto& i : items_) i->cancelled = true;
+  for (auto& i : completing_) i->cancelled = true;
   items_.clear();
 }
 
@@ -146,7 +172,6 @@ bool Transitions::active(TransitionId id) const {
 
 void Transitions::step() {
   const std::int64_t now = loop_->nowMs();
-  std::vector<std::shared_ptr<Item>> finished;
   // Only the transitions that exist now; those added by a completion start on the next step.
   auto snapshot = items_;
   for (auto& item : snapshot) {
@@ -175,8 +200,7 @@ void Transitions::step() {
     if (!cycleEnd) continue;
     ++item->done;
     if (tw.iterations > 0 && item->done >= tw.iterations) {
-      finished.push_back(item);
-      cancel(item->id);
+      finish(item->id);
     } else if (tw.time > 0) {
       // Next cycle from the same values, on the time grid of the first one.
       std::int64_t cycles = static_cast<std::int64_t>(elapsed) / tw.time;
@@ -185,19 +209,24 @@ void Transitions::step() {
       for (int p = 0; p < PCount; ++p)
         if (item->has[p]) set(*obj, p, item->begin[p] + (item->end[p] - item->begin[p]) * ease(tw.easing, rest));
     } else {
-      finished.push_back(item);
-      cancel(item->id);
+      finish(item->id);
     }
   }
-  for (auto& item : finished) {
-    // A completion may have removed the target of a later one: that one stays silent.
+  // A completion may remove or cancel the target of a later one: that one stays silent.
+  auto finished = std::move(completing_);
+  completing_.clear();
+  for (std::size_t k = 0; k < finished.size(); ++k) {
+    completing_.assign(finished.begin() + static_cast<std::ptrdiff_t>(k), finished.end());
+    auto item = finished[k];
     auto obj = item->target.lock();
-    if (!obj || obj->removed()) continue;
+    if (item->cancelled || !obj || obj->removed()) continue;
+    item->cancelled = true;  // done: a cancel from its own completion finds nothing
     if (item->tween.onComplete) {
       auto fn = std::move(item->tween.onComplete);
       fn();
     }
   }
+  completing_.clear();
 }
 
 }  // namespace plat

@@ -82,10 +82,14 @@ class Transitions {
   static void set(DisplayObject& o, int p, double v);
   static void targets(const Tween& t, bool has[PCount], double val[PCount]);
   TransitionId add(DisplayObject* obj, Tween tween, bool from);
+  // Moves a finished transition to completing_, where it waits for its completion.
+  void finish(TransitionId id);
 
   Loop* loop_;
   TransitionId nextId_ = 1;
   std::vector<std::shared_ptr<Item>> items_;
+  // Finished in the present step; their completions run after every transition has stepped.
+  std::vector<std::shared_ptr<Item>> completing_;
 };
 
 }  // namespace plat

@@ -366,7 +366,11 @@ void TableView::animate(double to, std::int64_t ms, Easing easing, std::function
   stopAnim();
   if (ms <= 0) {
     setScroll(to);
-    if (done) done();
+    // Through the loop like every other completion, and never after the table has gone.
+    if (done) anim_.timer = timers().after(0, [this, done = std::move(done)] {
+      anim_.timer = 0;
+      done();
+    });
     return;
   }
   anim_.active = true;

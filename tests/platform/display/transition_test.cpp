@@ -85,6 +85,28 @@ TEST_F(Transition, CancelByHandleAndByObject) {
   EXPECT_FALSE(stage.transitions().active(keep));
 }
 
+TEST_F(Transition, CancelFromAnEarlierCompletionOfTheSameFrameSilencesTheLaterOne) {
+  auto* a = stage.root().add<Rect>(10, 10);
+  auto* b = stage.root().add<Rect>(10, 10);
+  std::vector<std::string> done;
+  TransitionId byHandle = 0;
+  stage.transitions().to(a, {.time = 100, .x = 1, .onComplete = [&] {
+    done.push_back("a");
+    EXPECT_TRUE(stage.transitions().cancel(byHandle));
+    EXPECT_EQ(stage.transitions().cancelAll(b), 1);
+  }});
+  byHandle = stage.transitions().to(a, {.time = 100, .y = 1, .onComplete = [&] { done.push_back("handle"); }});
+  stage.transitions().to(b, {.time = 100, .x = 1, .onComplete = [&] { done.push_back("object"); }});
+  auto* c = stage.root().add<Rect>(10, 10);
+  TransitionId own = 0;
+  own = stage.transitions().to(c, {.time = 100, .alpha = 0, .onComplete = [&] {
+    done.push_back("own");
+    EXPECT_FALSE(stage.transitions().cancel(own));  // already over
+  }});
+  driver.advance(150);
+  EXPECT_EQ(done, (std::vector<std::string>{"a", "own"}));
+}
+
 TEST_F(Transition, EndlessRotationKeepsTurning) {
   auto* r = stage.root().add<Rect>(10, 10);
   auto id = stage.transitions().to(r, {.time = 1000, .delta = true, .iterations = 0, .rotation = 360});

@@ -171,8 +171,11 @@ TEST_F(Table, RowsAreDrawnAsTheyComeIntoViewAndScrollToARow) {
   EXPECT_NEAR(table->row(20)->background->contentBounds().yMin, 150, 0.01);
 
   // Past the end it stops at the last screenful; a tap then lands on the row under the finger.
-  table->scrollToIndex(30, 0);
+  table->scrollToIndex(30, 0, [&] { ++done; });
   EXPECT_DOUBLE_EQ(table->scrollY(), table->maxScroll());
+  EXPECT_EQ(done, 1);  // at once, but its completion comes through the loop
+  driver.settle();
+  EXPECT_EQ(done, 2);
   driver.tapAt(400, 640);
   EXPECT_EQ(log, (Log{"tap 30"}));
 
