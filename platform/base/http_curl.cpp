@@ -98,12 +98,7 @@ class CurlHttp final : public Http, public IoSource {
     RequestId id = track(req);
     auto finalPath = files_.docPath(docName);
     if (!isHttpUrl(url) || !finalPath) {
-      DownloadEvent e;
-      e.phase = "ended";
-      e.isError = true;
-      e.fileName = docName;
-      e.errorText = finalPath ? "only http and https addresses are fetched" : "bad file name";
-      deliver(req, std::move(e));
+      failDownload(req, docName, finalPath ? "only http and https addresses are fetched" : "bad file name");
       return id;
     }
     auto t = makeTransfer(id, req, url);
@@ -117,12 +112,7 @@ class CurlHttp final : public Http, public IoSource {
     }
     if (!t || !t->file) {
       if (t) release(*t, false);
-      DownloadEvent e;
-      e.phase = "ended";
-      e.isError = true;
-      e.fileName = docName;
-      e.errorText = "could not start the download";
-      deliver(req, std::move(e));
+      failDownload(req, docName, "could not start the download");
       return id;
     }
     start(std::move(t));
@@ -183,6 +173,16 @@ class CurlHttp final : public Http, public IoSource {
     deliver(req, std::move(r));
   }
 
+  // A download that got no answer ends at once, with no "began".
+  void failDownload(const std::shared_ptr<Request>& req, const std::string& docName, std::string why) {
+    DownloadEvent e;
+    e.phase = "ended";
+    e.isError = true;
+    e.fileName = docName;
+    e.errorText = std::move(why);
+    deliver(req, std::move(e));
+  }
+
   std::unique_ptr<Transfer> makeTransfer(RequestId id, std::shared_ptr<Request> req, const std::string& url) {
     auto t = std::make_unique<Transfer>();
     t->owner = this;
@@ -218,12 +218,7 @@ class CurlHttp final : public Http, public IoSource {
       std::string name = t->docName;
       release(*t, false);
       if (dl) {
-        DownloadEvent e;
-        e.phase = "ended";
-        e.isError = true;
-        e.fileName = name;
-        e.errorText = "could not start the download";
-        deliver(req, std::move(e));
+        failDownload(req, name, "could not start the download");
       } else {
         failGet(req, "could not start the request");
       }
