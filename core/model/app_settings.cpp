@@ -59,31 +59,28 @@ Json app_settings::get(const std::string& key) const {
 
 void app_settings::set(const std::string& key, Json value) { store_.set(key, std::move(value)); }
 
+namespace {
+// The stored value when it has the type, else the default when it has, else def.
+template <class T, class Read>
+T typed(const comm::datasaver& store, const Json* dflt, const std::string& key, Read read, T def) {
+  if (const Json* v = store.find(key))
+    if (auto x = read(*v)) return static_cast<T>(*x);
+  if (dflt)
+    if (auto x = read(*dflt)) return static_cast<T>(*x);
+  return def;
+}
+}  // namespace
+
 std::int64_t app_settings::getInt(const std::string& key) const {
-  if (const Json* v = store_.find(key))
-    if (auto n = plat::jget::asNumber(*v)) return static_cast<std::int64_t>(*n);
-  const Json* d = defaultOf(key);
-  if (d)
-    if (auto n = plat::jget::asNumber(*d)) return static_cast<std::int64_t>(*n);
-  return 0;
+  return typed<std::int64_t>(store_, defaultOf(key), key, plat::jget::asNumber, 0);
 }
 
 bool app_settings::getBool(const std::string& key) const {
-  if (const Json* v = store_.find(key))
-    if (auto b = plat::jget::asBool(*v)) return *b;
-  const Json* d = defaultOf(key);
-  if (d)
-    if (auto b = plat::jget::asBool(*d)) return *b;
-  return false;
+  return typed<bool>(store_, defaultOf(key), key, plat::jget::asBool, false);
 }
 
 std::string app_settings::getString(const std::string& key) const {
-  if (const Json* v = store_.find(key))
-    if (auto s = plat::jget::asStr(*v)) return *s;
-  const Json* d = defaultOf(key);
-  if (d)
-    if (auto s = plat::jget::asStr(*d)) return *s;
-  return "";
+  return typed<std::string>(store_, defaultOf(key), key, plat::jget::asStr, std::string());
 }
 
 void app_settings::inc(const std::string& key) { set(key, getInt(key) + 1); }
