@@ -2,16 +2,9 @@
 
 #include <algorithm>
 
-namespace core {
+#include "banks/string_utils.hpp"
 
-namespace {
-Syllable noSpaces(const Syllable& s) {
-  Syllable out;
-  for (const auto& e : s)
-    if (e != " ") out.push_back(e);
-  return out;
-}
-}  // namespace
+namespace core {
 
 SylKB* SylKB::create(plat::Group& parent, BoardContext& ctx, double width, double height, puzzle& p) {
   if (!validSyllableCount(p.sylsNum)) {
@@ -114,9 +107,9 @@ void SylKB::onKeyTouch(const std::shared_ptr<SylTile>& key) {
 SylTile* SylKB::getTileBySyl(const Syllable& syl) const {
   for (const auto& key : tiles)
     if (key->status == "inkb" && key->syl == syl) return key.get();
-  Syllable bare = noSpaces(syl);
+  Syllable bare = banks::withoutSpaces(syl);
   for (const auto& key : tiles)
-    if (key->status == "inkb" && noSpaces(key->syl) == bare) return key.get();
+    if (key->status == "inkb" && banks::withoutSpaces(key->syl) == bare) return key.get();
   return nullptr;
 }
 
