@@ -10,12 +10,6 @@ using plat::Json;
 
 namespace {
 
-Json lettersJson(const LetterArray& a) {
-  Json j = Json::array();
-  for (const auto& e : a) j.push_back(e);
-  return j;
-}
-
 // Calls f(lineNumber, line) for each line; a last empty line (after the final break) is skipped.
 template <class F>
 std::optional<std::string> eachLine(std::string_view text, F&& f) {
@@ -41,7 +35,7 @@ std::string where(const std::string& file, std::size_t line) {
 Json toJson(const ClueBankEntry& e) {
   Json o = Json::object();
   o["clue"] = e.clue;
-  o["answer"] = lettersJson(e.answer);
+  o["answer"] = toJson(e.answer);
   return o;
 }
 
@@ -131,7 +125,7 @@ void clues_raw::updateDbStats(const ClueBankEntry& e) {
 }
 
 void clues_raw::printDbStats() {
-  auto arr = [](const std::optional<LetterArray>& a) { return a ? lettersJson(*a) : Json(nullptr); };
+  auto arr = [](const std::optional<LetterArray>& a) { return a ? toJson(*a) : Json(nullptr); };
   console_.print("DB Stats");
   console_.print("Max answer", maxAnswer_, arr(maxAnswerArr_));
   console_.print("Min answer", minAnswer_, arr(minAnswerArr_));

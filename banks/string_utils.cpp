@@ -2,6 +2,8 @@
 
 namespace banks {
 
+plat::Json toJson(const LetterArray& letters) { return plat::Json(letters); }
+
 std::size_t utf8Length(std::string_view s) {
   std::size_t n = 0;
   for (unsigned char c : s)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/json.hpp"
+
 namespace banks {
 
 // A value, or why it could not be had. Never half filled.
@@ -35,6 +37,8 @@ std::string trim(std::string_view text);
 
 // Elements joined with nothing between them (" " elements stay).
 std::string joinLetters(const LetterArray& letters);
+// The JSON list of the elements.
+plat::Json toJson(const LetterArray& letters);
 // The same array without its " " elements.
 LetterArray withoutSpaces(const LetterArray& letters);
 // Number of elements other than " ".

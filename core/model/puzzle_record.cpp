@@ -4,11 +4,7 @@ namespace core {
 
 using plat::Json;
 
-Json toJson(const LetterArray& letters) {
-  Json a = Json::array();
-  for (const auto& l : letters) a.push_back(l);
-  return a;
-}
+Json toJson(const LetterArray& letters) { return banks::toJson(letters); }
 
 Json toJson(const ClueRecord& clue) {
   Json syl = Json::array();
