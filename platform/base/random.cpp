@@ -58,12 +58,15 @@ std::uint64_t Random::entropy64() {
 }
 
 std::string Random::entropyHex(std::size_t bytes) {
-  std::string out;
   static const char* hex = "0123456789abcdef";
-  for (std::size_t i = 0; i < bytes; ++i) {
-    auto b = static_cast<unsigned>(entropy64() & 0xff);
-    out += hex[b >> 4];
-    out += hex[b & 15];
+  std::string out;
+  out.reserve(bytes * 2);
+  while (out.size() < bytes * 2) {
+    std::uint64_t v = entropy64();
+    for (int i = 0; i < 8 && out.size() < bytes * 2; ++i, v >>= 8) {
+      out += hex[(v >> 4) & 15];
+      out += hex[v & 15];
+    }
   }
   return out;
 }
