@@ -11,11 +11,18 @@ sc_layer(core_board       DIR core/board       DEPS core_model platform_display)
 sc_layer(scenes           DIR scenes           DEPS core_board comm_ads)
 sc_layer(maker_lib        DIR maker            DEPS banks core_model comm_base)
 sc_layer(maker_proto      DIR maker/proto      DEPS maker_lib core_board platform_display)
+# The local stand-in of the maker's servers: only the game's main and the tests link it.
+sc_layer(localserver      DIR server           DEPS platform_base)
 
 if(TARGET platform_testing)
   find_package(Threads REQUIRED)
   pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
   target_link_libraries(platform_testing PUBLIC Threads::Threads PRIVATE PkgConfig::HTTPLIB)
+endif()
+if(TARGET localserver)
+  find_package(Threads REQUIRED)
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+  target_link_libraries(localserver PUBLIC Threads::Threads PRIVATE PkgConfig::HTTPLIB)
 endif()
 
 # Programs: each links the highest layers that exist so far.
@@ -33,7 +40,7 @@ function(sc_program name src)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   sc_warnings(${name})
 endfunction()
-sc_program(game  app/game_main.cpp  scenes platform_window platform_display comm_base platform_base)
+sc_program(game  app/game_main.cpp  scenes localserver platform_window platform_display comm_base platform_base)
 sc_program(maker app/maker_main.cpp maker_proto maker_lib banks platform_base)
 
 # Tests mirror the source folders.
@@ -47,6 +54,7 @@ sc_tests(test_core_board       DIR tests/core/board       DEPS core_board platfo
 sc_tests(test_scenes           DIR tests/scenes           DEPS scenes platform_testing)
 sc_tests(test_banks            DIR tests/banks            DEPS banks platform_testing)
 sc_tests(test_maker            DIR tests/maker            DEPS maker_lib maker_proto platform_testing)
+sc_tests(test_server           DIR tests/server           DEPS localserver scenes platform_testing)
 
 if(SC_BENCH)
   find_package(benchmark QUIET)
