@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "comm/base/device.hpp"
@@ -12,6 +13,7 @@
 #include "platform/base/console.hpp"
 #include "platform/base/event_bus.hpp"
 #include "platform/base/files.hpp"
+#include "platform/base/http.hpp"
 #include "platform/base/loop.hpp"
 #include "platform/base/random.hpp"
 #include "platform/display/headless.hpp"
@@ -20,7 +22,7 @@
 #include "platform/display/script.hpp"
 #include "platform/display/stage.hpp"
 #include "platform/window/window.hpp"
-#include "scenes/demo_app.hpp"
+#include "scenes/shell.hpp"
 
 namespace {
 
@@ -32,19 +34,31 @@ std::filesystem::path defaultDocuments() {
   return std::filesystem::temp_directory_path() / "syllable-crossword";
 }
 
+// A new empty folder for one headless run, so a script never touches a player's saved game.
+std::filesystem::path freshDocuments() {
+  auto base = std::filesystem::temp_directory_path();
+  for (int i = 0; i < 100; ++i) {
+    auto dir = base / ("syllable-crossword-run-" + plat::Random::entropyHex(8));
+    std::error_code ec;
+    if (std::filesystem::create_directory(dir, ec)) return dir;
+  }
+  return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   CLI::App cli{"Arabic syllable crossword"};
   bool headless = false;
   std::string script;
-  std::string documents = defaultDocuments().string();
+  std::string documents;
   std::string notification;
   int width = 0, height = 0;
   std::vector<std::string> deviceValues;
   cli.add_flag("--headless", headless, "Run without a window, on the simulated clock");
   cli.add_option("--script", script, "Headless: a file of steps to run")->check(CLI::ExistingFile);
-  cli.add_option("--documents", documents, "The documents directory");
+  cli.add_option("--documents", documents,
+                 "The documents directory (default: the player's folder in the window, a new empty one headless)");
   cli.add_option("--width", width, "Screen width in pixels (the device profile's pixelWidth)")
       ->check(CLI::Range(100, 4000));
   cli.add_option("--height", height, "Screen height in pixels (the device profile's pixelHeight)")
@@ -59,7 +73,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "--script needs --headless\n");
     return 2;
   }
-  scenes::DemoAppOptions options;
+  scenes::AppOptions options;
   if (!notification.empty()) {
     auto launched = plat::parseLaunchNotification(notification);
     if (!launched.event) {
@@ -67,6 +81,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     options.launchArgs["notification"] = *launched.event;
+  }
+  if (documents.empty()) documents = (headless ? freshDocuments() : defaultDocuments()).string();
+  if (documents.empty()) {
+    std::fprintf(stderr, "cannot make a documents folder\n");
+    return 1;
   }
 
   plat::Console console;
@@ -77,6 +96,7 @@ int main(int argc, char** argv) {
   auto profile = comm::buildDeviceProfile(buildConfig.find("device"), deviceValues);
   for (const auto& p : profile.problems) std::fprintf(stderr, "%s\n", p.c_str());
   options.device = profile.profile;
+  options.config = buildConfig;
   width = profile.profile.pixelWidth;
   height = profile.profile.pixelHeight;
   plat::Files files(documents, SC_RES_DIR);
@@ -84,15 +104,17 @@ int main(int argc, char** argv) {
 
   if (headless) {
     plat::Loop loop(plat::Loop::Mode::Simulated);
+    auto http = plat::makeCurlHttp(loop, files);
     plat::RecordingSound sound(loop);
     plat::Stage stage(loop, files, sound, bus, width, height);
-    scenes::DemoApp app(stage, console, options);
+    options.seed = 1;  // a script sees the same keyboard every run
+    scenes::GameApp app(stage, console, *http, options);
     plat::HeadlessDriver driver(stage);
     driver.appEvent(plat::AppEvent::Start);
     int failed = 0;
     if (!script.empty()) {
       plat::ScriptRunner runner(driver, console);
-      plat::addNativeSteps(runner, app.native());
+      plat::addNativeSteps(runner, app.context().native);
       failed = runner.runFile(script);
     }
     if (failed > 0) console.print("script: " + std::to_string(failed) + " step(s) failed");
@@ -100,12 +122,12 @@ int main(int argc, char** argv) {
   }
 
   plat::Loop loop(plat::Loop::Mode::Real);
+  auto http = plat::makeCurlHttp(loop, files);
   plat::SdlSound sound;
   plat::Stage stage(loop, files, sound, bus, width, height);
   options.window = true;
-  options.seed = plat::Random::entropy64();
-  scenes::DemoApp app(stage, console, options);
-  plat::Window window(stage, "مقاطع", &app.native());
+  scenes::GameApp app(stage, console, *http, options);
+  plat::Window window(stage, "مقاطع", &app.context().native);
   if (!window.ok()) {
     console.print("cannot open the window: " + window.error());
     return 1;

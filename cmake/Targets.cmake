@@ -72,15 +72,11 @@ if(SC_BENCH)
   endif()
 endif()
 
-# The game walks through its demonstration headless; the screenshots stay in the build tree.
+# The game walked headless from its start; the screenshots stay in the build tree.
 if(TARGET game)
-  set(walk_dir ${CMAKE_BINARY_DIR}/demo_walk)
+  set(walk_dir ${CMAKE_BINARY_DIR}/game_walk)
   file(MAKE_DIRECTORY ${walk_dir})
-  add_test(NAME game_demo_walk_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${walk_dir}/docs)
-  add_test(NAME game_demo_walk
-           COMMAND $<TARGET_FILE:game> --headless --script ${PROJECT_SOURCE_DIR}/tests/scenes/demo_walk.txt
-                   --documents ${walk_dir}/docs
+  add_test(NAME game_walk
+           COMMAND $<TARGET_FILE:game> --headless --script ${PROJECT_SOURCE_DIR}/tests/scenes/game_walk.txt
            WORKING_DIRECTORY ${walk_dir})
-  set_tests_properties(game_demo_walk_clean PROPERTIES FIXTURES_SETUP demo_walk)
-  set_tests_properties(game_demo_walk PROPERTIES FIXTURES_REQUIRED demo_walk)
 endif()

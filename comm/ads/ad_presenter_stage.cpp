@@ -8,14 +8,16 @@ const plat::Color kInk{0.15, 0.2, 0.22, 1};
 const plat::Color kAccent{0.86, 0.3, 0.28, 1};
 }  // namespace
 
-StageAdPresenter::StageAdPresenter(plat::Stage& stage) : stage_(stage), timers_(stage.loop()) {
-  keySub_ = stage_.events().listen("key", [this](const Json& e) {
-    if (plat::jget::str(e, "keyName") != "back" || plat::jget::str(e, "phase") != "down") return;
-    if (video_)
-      closeVideo(false);
-    else if (fullscreen_)
-      closeFullscreen();
-  });
+StageAdPresenter::StageAdPresenter(plat::Stage& stage) : stage_(stage), timers_(stage.loop()) {}
+
+bool StageAdPresenter::backPressed() {
+  if (video_)
+    closeVideo(false);
+  else if (fullscreen_)
+    closeFullscreen();
+  else
+    return false;
+  return true;
 }
 
 StageAdPresenter::~StageAdPresenter() {

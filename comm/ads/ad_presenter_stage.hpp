@@ -22,6 +22,9 @@ class StageAdPresenter : public AdPresenter {
 
   // True while a fullscreen advert or a video covers the screen; the app's back key waits then.
   bool covering() const { return fullscreen_ != nullptr || video_ != nullptr; }
+  // The back key while an advert covers the screen closes it (a video unfinished); the app's
+  // back-key chain asks this first. False when nothing covers the screen.
+  bool backPressed();
   void closeFullscreen();
   void closeVideo(bool finished);
 
@@ -39,7 +42,6 @@ class StageAdPresenter : public AdPresenter {
   std::function<void()> onClosed_;
   std::function<void(bool)> onVideoDone_;
   int secondsLeft_ = 0;
-  plat::EventBus::Subscription keySub_;
 };
 
 }  // namespace comm

@@ -15,7 +15,7 @@ struct PresenterTest : testing_support::HeadlessStage {
 };
 }  // namespace
 
-TEST_F(PresenterTest, FullscreenPlaceholderClosesByButtonOrBackKey) {
+TEST_F(PresenterTest, FullscreenPlaceholderClosesByButtonOrBack) {
   int closed = 0;
   presenter.showFullscreen("admob", "unit", [&] { ++closed; });
   EXPECT_TRUE(presenter.covering());
@@ -24,9 +24,10 @@ TEST_F(PresenterTest, FullscreenPlaceholderClosesByButtonOrBackKey) {
   EXPECT_EQ(closed, 1);
   EXPECT_EQ(stage.root().findByName("adFullscreen"), nullptr);
   presenter.showFullscreen("admob", "unit", [&] { ++closed; });
-  driver.back();
+  EXPECT_TRUE(presenter.backPressed());
   EXPECT_EQ(closed, 2);
   EXPECT_FALSE(presenter.covering());
+  EXPECT_FALSE(presenter.backPressed());
 }
 
 TEST_F(PresenterTest, VideoCountsDownThenPaysOnceThroughTheSdk) {
@@ -44,7 +45,7 @@ TEST_F(PresenterTest, VideoCountsDownThenPaysOnceThroughTheSdk) {
   // Closed early with the back key: no reward.
   sdk.show(plat::Json::array({"rewardedVideo"}));
   driver.advance(1000);
-  driver.back();
+  EXPECT_TRUE(presenter.backPressed());
   driver.advance(10000);
   EXPECT_EQ(rewards, 1);
 }

@@ -1,4 +1,4 @@
-#include "scenes/demo_app.hpp"
+#include "scenes/demo_app.hpp"  // tests/scenes
 
 #include <string>
 #include <utility>
@@ -333,7 +333,7 @@ void DemoApp::onKey(const plat::Json& e) {
   fabric_.log("onKeyEvent back");
   if (native_.handleBackKey()) return;
   if (scenes_.isChanging()) return;
-  if (presenter_.covering()) return;  // it closes the advert on this same key
+  if (presenter_.backPressed()) return;
   if (ads_.fullscreen->onBackPressed()) return;
   plat::Navigation& nav = scenes_.nav();
   if (nav.backDisabled) return;

@@ -1,6 +1,6 @@
 #pragma once
-// The game's demonstration until its screens exist: the services of the start-up, built in its
-// order, and a few scenes that show each piece built so far.
+// A demonstration app kept as a test fixture: a few scenes that show the platform, the board and the
+// adverts working together.
 //
 // Scenes: "demo_home" (buttons to the others, the three kinds of advert and the coin balance),
 // "demo_platform" (the platform's own demonstration), "demo_scenes" with "demo_list" and
@@ -98,8 +98,6 @@ class DemoApp {
   core::PuzzleProgressStore progress_;
   std::optional<core::PuzzleRecord> tutorial_;
   core::BoardContext board_;
-  // Listens before the ad presenter does, so the chain sees an advert still covering the screen
-  // (the presenter closes it on the same key).
   plat::EventBus::Subscription backKey_;
   comm::StageAdPresenter presenter_;
   comm::AdServices ads_;

@@ -1,0 +1,15 @@
+#include "scenes/screens.hpp"
+
+#include "scenes/scene_mm.hpp"
+#include "scenes/scene_splash.hpp"
+#include "scenes/scene_test.hpp"
+
+namespace scenes {
+
+void registerScreens(AppContext& ctx) {
+  ctx.scenes.registerScene(scene_splash::kName, [&ctx] { return std::make_unique<scene_splash>(ctx); });
+  ctx.scenes.registerScene(scene_mm::kName, [&ctx] { return std::make_unique<scene_mm>(ctx); });
+  ctx.scenes.registerScene(scene_test::kName, [&ctx] { return std::make_unique<scene_test>(ctx); });
+}
+
+}  // namespace scenes
