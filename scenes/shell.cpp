@@ -100,7 +100,11 @@ std::optional<double> notifications_handler::installedRelease() const {
 void notifications_handler::updatePrompt(const Json& payload) {
   auto installed = installedRelease();
   auto latest = readNumber(jget::member(payload, "releaseNumber"));
-  auto text = [](const std::optional<double>& n) { return n ? plat::dumpJson(Json(*n)) : std::string("nil"); };
+  auto text = [](const std::optional<double>& n) {
+    if (!n) return std::string("nil");
+    if (std::trunc(*n) == *n && std::fabs(*n) < 1e15) return std::to_string(static_cast<std::int64_t>(*n));
+    return plat::dumpJson(Json(*n));
+  };
   ctx_.console.print("notification update my release", text(installed), "latest release", text(latest));
   if (!installed || !latest || !(*installed < *latest)) return;
   std::string body = jget::str(payload, "dialogBody").value_or("يحوي تحسينات وإضافات. هل تريد التحدث الان ؟");
