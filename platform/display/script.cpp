@@ -52,6 +52,22 @@ ScriptRunner::ScriptRunner(HeadlessDriver& driver, Console& console) : driver_(&
     });
   };
   noArgs("back", [this] { driver_->back(); });
+  // Lists the named objects on screen with their centres, for `tap NAME` and `tap X Y`.
+  noArgs("names", [this] {
+    std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
+      if (!o.isVisible()) return;
+      if (!o.name().empty()) {
+        Bounds b = o.contentBounds();
+        std::ostringstream line;
+        line << "name " << o.name() << " " << std::lround((b.xMin + b.xMax) / 2) << " "
+             << std::lround((b.yMin + b.yMax) / 2);
+        console_->print(line.str());
+      }
+      if (auto* g = dynamic_cast<const Group*>(&o))
+        for (const auto& c : g->children()) walk(*c);
+    };
+    walk(driver_->stage().root());
+  });
   noArgs("suspend", [this] { driver_->appEvent(AppEvent::Suspend); });
   noArgs("resume", [this] { driver_->appEvent(AppEvent::Resume); });
   addStep("screenshot", [this](const Args& a) -> std::optional<std::string> {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "fixture.hpp"
 #include "platform/base/console.hpp"
 #include "platform/display/script.hpp"
@@ -32,6 +34,23 @@ TEST_F(Script, RunsEveryStepOnTheSimulatedClock) {
   EXPECT_EQ(log, (std::vector<std::string>{"tap 100 200", "tap 100 190", "moved", "moved", "tap 166 185", "key down",
                                            "key up", "applicationSuspend", "applicationResume"}));
   EXPECT_TRUE(std::filesystem::exists(shot));
+}
+
+TEST_F(Script, NamesListsVisibleNamedObjectsAndQuitEndsTheRun) {
+  auto* r = stage.root().add<Rect>(100, 50);
+  r->setName("box");
+  r->setPosition(200, 300);
+  stage.root().add<Rect>(10, 10)->setName("hidden");
+  stage.root().findByName("hidden")->setVisible(false);
+  EXPECT_EQ(runner.run("names\n"), 0);
+  const auto& lines = console.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "name box 200 300"), lines.end());
+  for (const auto& l : lines) EXPECT_EQ(l.find("hidden"), std::string::npos);
+  console.clear();
+  stage.requestQuit();
+  EXPECT_EQ(runner.run("# after the quit\nwait 10\ntap box\n"), 2);
+  EXPECT_EQ(console.lines().front(), "script line 2: wait 10: the app has quit");
+  EXPECT_EQ(loop.nowMs(), 0);
 }
 
 TEST_F(Script, FailedStepsAreCountedAndReported) {
