@@ -20,8 +20,9 @@ Color color(const char* text) {
 
 constexpr double kTitleBarHeight = 135, kTitleBarOffset = 70;
 constexpr double kButtonHeight = 100, kButtonOffset = 55;
-constexpr double kCloseOffsetX = 290, kCloseSize = 64;
+constexpr double kCloseOffsetX = 290, kCloseSize = 56;
 constexpr double kShadowOffset = 20;
+constexpr double kLabelPadding = 20;
 
 }  // namespace
 
@@ -118,8 +119,16 @@ void generic_overlay::addButton(plat::Group& box, const std::string& id, const s
   o.fontSize = 50;
   o.labelDefault = {1, 1, 1, 1};
   o.labelOver = {1, 1, 1, 0.8};
+  o.strokeDefault = {1, 1, 1, 0.3};
+  o.strokeOver = {1, 1, 1, 0.1};
+  o.strokeWidth = 2;
   auto* b = box.add<plat::Button>(stage(), std::move(o));
   b->setName(name);
+  // A label too long for a narrow column shrinks to fit rather than spill onto its neighbour.
+  if (plat::Text* t = b->labelText()) {
+    double room = buttonWidth_ - kLabelPadding, natural = t->measuredWidth();
+    if (natural > room && natural > 0) t->setScale(room / natural, room / natural);
+  }
   b->data["buttonIndex"] = index;
   b->data["buttonName"] = label;
   // Fixed columns from the left; a later button given without an earlier one keeps to the panel.
