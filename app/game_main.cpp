@@ -23,16 +23,19 @@
 #include "platform/display/stage.hpp"
 #include "platform/window/window.hpp"
 #include "scenes/shell.hpp"
+#include "server/local_server.hpp"
 
 namespace {
 
-std::filesystem::path defaultDocuments() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
-    return std::filesystem::path(xdg) / "syllable-crossword";
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::filesystem::path(home) / ".local" / "share" / "syllable-crossword";
-  return std::filesystem::temp_directory_path() / "syllable-crossword";
+std::filesystem::path dataHome() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return xdg;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".local" / "share";
+  return std::filesystem::temp_directory_path();
 }
+std::filesystem::path defaultDocuments() { return dataHome() / "syllable-crossword"; }
+// The local server's own state (referral codes and claims, installs), shared by every documents
+// folder on this machine as the maker's server would be.
+std::filesystem::path defaultServerDir() { return dataHome() / "syllable-crossword-server"; }
 
 // A new empty folder for one headless run, so a script never touches a player's saved game.
 std::filesystem::path freshDocuments() {
@@ -53,12 +56,16 @@ int main(int argc, char** argv) {
   std::string script;
   std::string documents;
   std::string notification;
+  std::string serverDir;
   int width = 0, height = 0;
   std::vector<std::string> deviceValues;
   cli.add_flag("--headless", headless, "Run without a window, on the simulated clock");
   cli.add_option("--script", script, "Headless: a file of steps to run")->check(CLI::ExistingFile);
   cli.add_option("--documents", documents,
                  "The documents directory (default: the player's folder in the window, a new empty one headless)");
+  cli.add_option("--server-dir", serverDir,
+                 "The local server's folder of referral codes and installs (default: shared in the window, "
+                 "the documents folder headless)");
   cli.add_option("--width", width, "Screen width in pixels (the device profile's pixelWidth)")
       ->check(CLI::Range(100, 4000));
   cli.add_option("--height", height, "Screen height in pixels (the device profile's pixelHeight)")
@@ -96,6 +103,11 @@ int main(int argc, char** argv) {
   auto profile = comm::buildDeviceProfile(buildConfig.find("device"), deviceValues);
   for (const auto& p : profile.problems) std::fprintf(stderr, "%s\n", p.c_str());
   options.device = profile.profile;
+  // The local stand-in of the maker's servers, when the build configuration asks for it; it points
+  // the configuration's addresses at itself and runs until the game ends.
+  if (serverDir.empty()) serverDir = (headless ? std::filesystem::path(documents) : defaultServerDir()).string();
+  auto localServer =
+      localsrv::startIfWanted(buildConfig, localsrv::LocalServerOptions::fromSourceTree(serverDir), console);
   options.config = buildConfig;
   width = profile.profile.pixelWidth;
   height = profile.profile.pixelHeight;
@@ -110,6 +122,7 @@ int main(int argc, char** argv) {
     options.seed = 1;  // a script sees the same keyboard every run
     scenes::GameApp app(stage, console, *http, options);
     plat::HeadlessDriver driver(stage);
+    driver.setNetworkWait(3000);
     driver.appEvent(plat::AppEvent::Start);
     int failed = 0;
     if (!script.empty()) {

@@ -29,6 +29,7 @@ void HeadlessDriver::advance(std::int64_t ms) {
   std::int64_t left = std::max<std::int64_t>(ms, 0);
   while (left > 0) {
     std::int64_t step = std::min(left, kFrameMs);
+    pollNetwork();
     loop.advance(step);
     stage_->frame();
     left -= step;
@@ -37,8 +38,15 @@ void HeadlessDriver::advance(std::int64_t ms) {
 }
 
 void HeadlessDriver::settle() {
+  pollNetwork();
   stage_->loop().runReady();
   stage_->frame();
+}
+
+void HeadlessDriver::pollNetwork() {
+  if (networkWaitMs_ <= 0) return;
+  Loop& loop = stage_->loop();
+  loop.runUntil([&loop] { return !loop.sourcesBusy(); }, networkWaitMs_);
 }
 
 DisplayObject* HeadlessDriver::find(const std::string& name) const { return findShown(stage_->root(), name); }

@@ -41,7 +41,14 @@ class HeadlessDriver {
 
   bool screenshot(const std::filesystem::path& path);
 
+  // Real network on the simulated clock: at every frame, requests in flight get up to ms of real
+  // time to answer before the clock moves on, so a fast server's answers land at the same
+  // simulated moment in every run. 0 (the default): sources are not polled.
+  void setNetworkWait(int ms) { networkWaitMs_ = ms; }
+
  private:
+  void pollNetwork();
+  int networkWaitMs_ = 0;
   void send(TouchPhase phase, double x, double y, int id);
   Stage* stage_;
 };
