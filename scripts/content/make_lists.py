@@ -225,6 +225,10 @@ class Used:
             seen_t.add(t)
         return bad
 
+    def add_texts(self, record):
+        """The tutorial: its answers may return in the lists, its clue texts may not."""
+        self.texts.update(c["text"].strip() for c in record["clues"])
+
     def add(self, record):
         for c in record["clues"]:
             self.answers.add(bare(joined(c["answer"])))
@@ -300,6 +304,7 @@ def mend(records, used, bank, bank_pairs, rng, log):
             listed.add(r)
     for r in records:
         if r["puzzleId"] == TUTORIAL:
+            used.add_texts(r)
             continue
         for _ in range(12):
             bad = faults(r, used, bank_pairs)
@@ -453,7 +458,9 @@ def main():
             write_list(DAILY, daily)
         else:
             for r in story + daily:
-                if r["puzzleId"] != TUTORIAL:
+                if r["puzzleId"] == TUTORIAL:
+                    used.add_texts(r)
+                else:
                     if faults(r, used, bank_pairs):
                         sys.exit("%s breaks a check; run with --mend" % r["puzzleId"])
                     used.add(r)
