@@ -1,9 +1,11 @@
 // The content the game and the tool ship: the bank loads, every listed puzzle keeps the record
-// rules and spells each answer one way only, and every listed clue stands in the bank, so the
-// generator never picks a used clue again.
+// rules and spells each answer one way only, no clue gives away another answer of its puzzle, no
+// answer or clue text comes back in another listed puzzle, and every listed clue stands in the
+// bank, so the generator never picks a used clue again.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "banks/clues_raw.hpp"
@@ -19,6 +21,36 @@ core::PuzzleList load(const char* rel) {
   auto list = core::loadPuzzleList(kRoot / rel);
   EXPECT_TRUE(list) << list.error;
   return list ? *list.value : core::PuzzleList{};
+}
+
+const std::string kArticle = "ال";
+
+bool startsWithArticle(const std::string& s) { return s.rfind(kArticle, 0) == 0; }
+
+// The texts a clue must not hold for an answer: the answer, and the answer without its leading
+// article when three letters or more are left.
+std::vector<std::string> answerForms(const banks::LetterArray& answer) {
+  std::vector<std::string> forms{banks::joinLetters(answer)};
+  if (startsWithArticle(forms[0]) && banks::letterCount(answer) >= 5) forms.push_back(forms[0].substr(kArticle.size()));
+  return forms;
+}
+
+// An answer as the lists compare them: spaces and a leading article dropped.
+std::string bareAnswer(const banks::LetterArray& answer) {
+  std::string s = banks::joinLetters(banks::withoutSpaces(answer));
+  return startsWithArticle(s) && s.size() > kArticle.size() ? s.substr(kArticle.size()) : s;
+}
+
+struct Listed {
+  std::string list;
+  const core::PuzzleRecord* record;
+};
+
+std::vector<Listed> everyRecord(const core::PuzzleList& story, const core::PuzzleList& daily) {
+  std::vector<Listed> all;
+  for (const auto& r : story) all.push_back({"story", &r});
+  for (const auto& r : daily) all.push_back({"daily", &r});
+  return all;
 }
 }  // namespace
 
@@ -96,4 +128,44 @@ TEST(ShippedContent, DailyFolderMatchesTheDailyList) {
     ASSERT_TRUE(record) << name << ": " << record.error;
     EXPECT_EQ(*record.value, daily[i]) << name;
   }
+}
+
+TEST(ShippedContent, NoClueGivesAwayAnotherAnswerOfItsPuzzle) {
+  auto story = load("data/puzzles.txt");
+  auto daily = load("maker/daily_puzzles.txt");
+  for (const auto& [list, r] : everyRecord(story, daily))
+    for (const auto& c : r->clues)
+      for (const auto& d : r->clues) {
+        if (&c == &d) continue;
+        for (const auto& form : answerForms(d.answer))
+          EXPECT_EQ(c.text.find(form), std::string::npos)
+              << list << " " << r->puzzleId << ": \"" << c.text << "\" holds the answer " << form;
+      }
+}
+
+TEST(ShippedContent, NoAnswerAndNoClueTextComesBackInTheLists) {
+  auto story = load("data/puzzles.txt");
+  auto daily = load("maker/daily_puzzles.txt");
+  std::map<std::string, std::string> answers, texts;
+  for (const auto& [list, r] : everyRecord(story, daily))
+    for (const auto& c : r->clues) {
+      const std::string at = list + " " + r->puzzleId;
+      auto text = texts.emplace(banks::trim(c.text), at);
+      EXPECT_TRUE(text.second) << at << ": the clue \"" << c.text << "\" stands in " << text.first->second;
+      if (r->puzzleId == "id_tut1") continue;  // the tutorial's answers may come back
+      auto answer = answers.emplace(bareAnswer(c.answer), at);
+      EXPECT_TRUE(answer.second) << at << ": the answer " << banks::joinLetters(c.answer) << " stands in "
+                                 << answer.first->second;
+    }
+}
+
+// The comparison forms the two checks above rely on: a check that passes everything proves nothing.
+TEST(ShippedContent, ListChecksCompareTheFormsAPlayerWouldSee) {
+  auto letters = [](const char* s) { return banks::strToArr(s); };
+  EXPECT_EQ(bareAnswer(letters("البحر الميت")), "بحرالميت");
+  EXPECT_EQ(bareAnswer(letters("أسد")), "أسد");
+  // الحزن gives itself away as الحزن and as حزن; الند (two letters left) only as itself.
+  auto forms = answerForms(letters("الحزن"));
+  EXPECT_EQ(forms, (std::vector<std::string>{"الحزن", "حزن"}));
+  EXPECT_EQ(answerForms(letters("الند")).size(), 1u);
 }
