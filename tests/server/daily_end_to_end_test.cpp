@@ -68,8 +68,13 @@ TEST_F(DailyEndToEnd, TodaysThreePuzzlesComeFromTheLocalServer) {
   manager->refreshNumOfDailyPuzzles();
   ASSERT_TRUE(loop.runUntil([&] { return clock.isSynced() && recorder.hasEverOccured("DPZUPDATE"); }, 10000));
   EXPECT_TRUE(manager->isSynced());
-  EXPECT_EQ(manager->getNumOfDailyPuzzles(), 120);
-  EXPECT_EQ(files.readDoc("stats_dpz.txt"), plat::Files::readFile(fs::path(SC_SOURCE_DIR) / "daily/stats_dpz.txt"));
+  auto shipped = plat::Files::readFile(fs::path(SC_SOURCE_DIR) / "daily/stats_dpz.txt");
+  ASSERT_TRUE(shipped);
+  auto stats = plat::parseJson(*shipped);
+  ASSERT_TRUE(stats);
+  const int pool = static_cast<int>(plat::jget::integer(*stats, "num").value_or(0));
+  EXPECT_EQ(manager->getNumOfDailyPuzzles(), pool);
+  EXPECT_EQ(files.readDoc("stats_dpz.txt"), shipped);
 
   auto row = manager->dayRow(1);
   for (const auto& cell : row.cells) {
@@ -83,8 +88,8 @@ TEST_F(DailyEndToEnd, TodaysThreePuzzlesComeFromTheLocalServer) {
   }
 
   // A file the folder does not hold: nothing stays, whatever the HTTP layer does with the body.
-  EXPECT_FALSE(fetch(*manager, 121));
-  EXPECT_FALSE(files.docExists("puzz_121.txt"));
+  EXPECT_FALSE(fetch(*manager, pool + 1));
+  EXPECT_FALSE(files.docExists("puzz_" + std::to_string(pool + 1) + ".txt"));
 
   // The build configuration switched to an unreachable address: every cached file stays.
   auto offline = make("http://127.0.0.1:" + std::to_string(closedPort()) + "/qm3v/");
