@@ -97,19 +97,24 @@ struct ServerFixture : ::testing::Test {
 
 TEST_F(ServerFixture, ServesEveryDailyFileAndTheGameDecodesIt) {
   const fs::path daily = fs::path(SC_SOURCE_DIR) / "daily";
+  // Eight at a time, as many as the server's workers: a few hundred at once would only test the
+  // machine's patience.
   std::map<std::string, std::optional<plat::HttpResponse>> got;
-  for (const auto& entry : fs::directory_iterator(daily)) {
-    std::string name = entry.path().filename().string();
-    got[name];
-    http->get(server->storageUrl() + name, [&got, name](const plat::HttpResponse& r) { got[name] = r; });
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(daily)) names.push_back(entry.path().filename().string());
+  for (std::size_t i = 0; i < names.size(); i += 8) {
+    std::vector<std::string> batch(names.begin() + static_cast<std::ptrdiff_t>(i),
+                                   names.begin() + static_cast<std::ptrdiff_t>(std::min(i + 8, names.size())));
+    for (const auto& name : batch)
+      http->get(server->storageUrl() + name, [&got, name](const plat::HttpResponse& r) { got[name] = r; });
+    ASSERT_TRUE(loop.runUntil(
+        [&] {
+          for (const auto& n : batch)
+            if (!got[n]) return false;
+          return true;
+        },
+        30000));
   }
-  ASSERT_TRUE(loop.runUntil(
-      [&] {
-        for (const auto& [n, r] : got)
-          if (!r) return false;
-        return true;
-      },
-      30000));
   int puzzles = 0;
   for (const auto& [name, r] : got) {
     SCOPED_TRACE(name);
