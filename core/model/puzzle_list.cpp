@@ -61,11 +61,6 @@ class RecordReader {
     return true;
   }
 
-  bool peek(char c) {
-    space();
-    return p_ < end_ && *p_ == c;
-  }
-
   static bool cont(unsigned char c, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
     return c >= lo && c <= hi;
   }
