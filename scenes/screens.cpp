@@ -4,6 +4,7 @@
 #include "scenes/overlay_finishedpack.hpp"
 #include "scenes/overlay_gethints.hpp"
 #include "scenes/scene_mm.hpp"
+#include "scenes/scene_referal.hpp"
 #include "scenes/scene_splash.hpp"
 #include "scenes/scene_test.hpp"
 
@@ -15,6 +16,7 @@ void registerScreens(AppContext& ctx) {
   ctx.scenes.registerScene(overlay_askfriends::kName, [&ctx] { return std::make_unique<overlay_askfriends>(ctx); });
   ctx.scenes.registerScene(overlay_finishedpack::kName, [&ctx] { return std::make_unique<overlay_finishedpack>(ctx); });
   ctx.scenes.registerScene(overlay_gethints::kName, [&ctx] { return std::make_unique<overlay_gethints>(ctx); });
+  ctx.scenes.registerScene(scene_referal::kName, [&ctx] { return std::make_unique<scene_referal>(ctx); });
   ctx.scenes.registerScene(scene_test::kName, [&ctx] { return std::make_unique<scene_test>(ctx); });
 }
 

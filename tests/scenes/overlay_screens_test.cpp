@@ -123,6 +123,21 @@ TEST_P(OverlayScreens, EachOverlayFitsAndIsDrawn) {
   w.fits("finishedPackPanel");
   shot("finishedpack");
   w.closeOverlay();
+
+  w.ctx().scenes.gotoScene("scene_referal");
+  w.driver.advance(1000);
+  w.fits("referalField");
+  ASSERT_TRUE(w.driver.tap("referalSms"));
+  w.driver.advance(100);
+  shot("referal");
+  ASSERT_TRUE(w.driver.tap("referalField"));
+  w.ctx().native.typeText("abcd");
+  w.driver.advance(100);
+  shot("referal_typing");
+  w.ctx().native.typeText("2345");
+  w.ctx().native.submit();
+  w.driver.advance(300);
+  shot("referal_alert");
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, OverlayScreens,
