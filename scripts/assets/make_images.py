@@ -413,9 +413,9 @@ def header():
     c.set_source_rgba(*GOLD, 0.9)
     c.set_line_width(4)
     c.stroke()
-    for i in range(9):
+    # The middle is left clear: every screen draws its own title there.
+    for i in (0, 1, 2, 6, 7, 8):
         star(c, 40 + i * 90, h / 2, 8, (1, 1, 1) if i % 2 else GOLD, 4, 0.4)
-    text(c, "لغز المقاطع", 0, h / 2, w, 40, WHITE)
     save(s, "header1.png")
 
 
