@@ -1,7 +1,10 @@
 # Each layer is a static library made of the .cpp files of its folder (no recursion).
-# Warnings are errors in project code only.
+# Project code is built with -Wall -Wextra. Warnings are errors only where SC_WERROR is on (the
+# presets turn it on): a plain build with another compiler or build type must not fail on a new
+# warning, such as GCC 12's -Wrestrict false positive at -O3.
+option(SC_WERROR "Treat warnings in project code as errors" OFF)
 function(sc_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${SC_WERROR}>:-Werror>)
 endfunction()
 
 # sc_layer(NAME DIR <dir> [DEPS <targets...>])
