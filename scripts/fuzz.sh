@@ -35,9 +35,10 @@ for t in "${targets[@]}"; do
   [ -x "$bin/fuzz_$t" ] || { echo "fuzz: $bin/fuzz_$t is not built" >&2; exit 1; }
   mkdir -p "$run/$t/corpus"
   # Inputs up to 64 KiB by default: room for deep nesting and long lists; -timeout counts one input.
-  ( "$bin/fuzz_$t" "${limit[@]}" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$run/$t/" "$run/$t/corpus" "fuzz/corpus/$t" >"$run/$t/log" 2>&1
-    echo $? >"$run/$t/rc" ) &
+  ( rc=0
+    "$bin/fuzz_$t" "${limit[@]}" -max_len="$max_len" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$run/$t/" "$run/$t/corpus" "fuzz/corpus/$t" >"$run/$t/log" 2>&1 || rc=$?
+    echo "$rc" >"$run/$t/rc" ) &
   pids+=($!)
 done
 for p in "${pids[@]}"; do wait "$p" || true; done
@@ -48,7 +49,7 @@ for t in "${targets[@]}"; do
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$run/$t/log" | tail -1)
   secs=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$run/$t/log" | tail -1)
   crashes=$(find "$run/$t" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
-  rc=$(cat "$run/$t/rc")
+  rc=$(cat "$run/$t/rc" 2>/dev/null || echo "?")
   if [ "$rc" != 0 ] && [ "$crashes" = 0 ]; then crashes=1; fi
   printf '%-14s %12s %8s %s\n' "$t" "${runs:-?}" "$crashes" "${secs:-?}"
   if [ "$crashes" != 0 ]; then
