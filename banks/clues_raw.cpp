@@ -97,6 +97,8 @@ std::optional<std::string> clues_raw::addClue(std::string_view clue, std::string
 
 std::optional<std::string> clues_raw::validateEntry(const ClueBankEntry& e,
                                                     std::string_view answerText) {
+  // A puzzle card would show nothing for it.
+  if (e.clue.empty()) return std::string("ERROR empty clue");
   // A broken letter would reach the records; refuse it before counting letters.
   if (!isCleanAnswer(e.answer, answerText))
     return "ERROR bad answer " + plat::dumpJson(Json(std::string(answerText)));

@@ -47,7 +47,8 @@ class clues_raw {
 
   // Builds, checks, counts and appends one entry; the error stops the run.
   std::optional<std::string> addClue(std::string_view clue, std::string_view answer);
-  // The answer check; answerText is the trimmed text the answer was split from.
+  // The entry check: a clue that is not empty and the answer's letters; answerText is the
+  // trimmed text the answer was split from.
   static std::optional<std::string> validateEntry(const ClueBankEntry& entry,
                                                   std::string_view answerText);
   void updateDbStats(const ClueBankEntry& entry);

@@ -89,8 +89,9 @@ void BM_Generate(benchmark::State& state) {
   std::uint64_t seed = 1;
   for (auto _ : state) {
     plat::Console console(false);
-    auto err = maker::generateCommand(console, f.paths, seed++);
-    if (err) state.SkipWithError(err->c_str());
+    auto outcome = maker::generateCommand(console, f.paths, seed++);
+    // An ambiguous puzzle still ran to the end; only a stop spoils the figure.
+    if (!console.contains("MAIN MAKER END")) state.SkipWithError(outcome.message.c_str());
     benchmark::DoNotOptimize(console.lines().size());
   }
 }
@@ -112,8 +113,8 @@ void BM_Check(benchmark::State& state) {
   auto& f = fixture();
   for (auto _ : state) {
     plat::Console console(false);
-    auto err = maker::checkCommand(console, f.paths);
-    if (err) state.SkipWithError(err->c_str());
+    auto outcome = maker::checkCommand(console, f.paths);
+    if (!outcome.message.empty()) state.SkipWithError(outcome.message.c_str());
     benchmark::DoNotOptimize(console.lines().size());
   }
 }

@@ -1,7 +1,20 @@
 # Each layer is a static library made of the .cpp files of its folder (no recursion).
-# Warnings are errors in project code only.
+# Project code is built with -Wall -Wextra. Warnings are errors only where SC_WERROR is on (the
+# presets turn it on): a plain build with another compiler or build type must not fail on a new
+# warning, such as GCC 12's -Wrestrict false positive at -O3.
+option(SC_WERROR "Treat warnings in project code as errors" OFF)
+
+# The libFuzzer build (clang only): project code gets the fuzzer's coverage hooks and the address
+# and undefined-behaviour sanitizers; the targets of fuzz/ link the fuzzer's own main.
+option(SC_FUZZ "Build the libFuzzer targets of fuzz/ (clang)" OFF)
+if(SC_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 function(sc_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra $<$<BOOL:${SC_WERROR}>:-Werror>)
 endfunction()
 
 # sc_layer(NAME DIR <dir> [DEPS <targets...>])

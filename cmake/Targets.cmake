@@ -54,6 +54,9 @@ sc_tests(test_core_board       DIR tests/core/board       DEPS core_board platfo
 sc_tests(test_scenes           DIR tests/scenes           DEPS scenes platform_testing)
 sc_tests(test_banks            DIR tests/banks            DEPS banks platform_testing)
 sc_tests(test_maker            DIR tests/maker            DEPS maker_lib maker_proto platform_testing)
+if(TARGET test_maker AND TARGET maker)
+  add_dependencies(test_maker maker)  # its tests run the built tool
+endif()
 sc_tests(test_server           DIR tests/server           DEPS localserver scenes platform_testing)
 
 if(SC_BENCH)

@@ -24,6 +24,12 @@ std::optional<std::string> daily_exporter::exportPuzzle(std::int64_t n) {
            ") breaks a rule: " + *broken;
   console_.print("Exporting ", static_cast<long long>(n));
   const std::string encoded = comm::enc(plat::dumpJson(core::toJson(record)), random_);
+  std::error_code ec;
+  const auto kind = std::filesystem::status(docs_, ec).type();
+  if (kind == std::filesystem::file_type::not_found)
+    return "File error: " + docs_.string() + ": no such folder";
+  if (!ec && kind != std::filesystem::file_type::directory)
+    return "File error: " + docs_.string() + ": not a folder";
   const auto path = filePath(n);
   errno = 0;
   if (!plat::Files::writeFileAtomic(path, encoded))

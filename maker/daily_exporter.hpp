@@ -27,7 +27,8 @@ class daily_exporter {
   std::filesystem::path filePath(std::int64_t n) const { return docs_ / fileName(n); }
 
   // `export`: record n (from 1) encoded, written atomically. Refuses an n outside the list or a
-  // record that breaks the record rules; a failed write is "File error: ...".
+  // record that breaks the record rules; a missing documents folder is named as such, and any
+  // other failed write is "File error: <file>: <system's message>".
   std::optional<std::string> exportPuzzle(std::int64_t n);
   // `import`: the record a daily file holds, or why it holds none.
   static core::Decoded<core::PuzzleRecord> importPuzzle(std::string_view text);

@@ -88,6 +88,7 @@ std::optional<ClueRecord> Generator::pickClue(int k, const std::vector<ClueRecor
 Result<PuzzleRecord> Generator::run(std::vector<ClueBankEntry> bank, const core::PuzzleList& story,
                                     const core::PuzzleList& daily) {
   using R = Result<PuzzleRecord>;
+  ambiguous_ = 0;
   bank_ = std::move(bank);
   console_.print("raw clues DB", bank_.size());
   const std::size_t S = story.size();
@@ -132,13 +133,13 @@ Result<PuzzleRecord> Generator::run(std::vector<ClueBankEntry> bank, const core:
   console_.print("==============   Puzzle  ==================");
   console_.print("\n", "-----\n", core::printRecord(record));
   console_.print("==============================================");
-  div_.checkAmbigousPuzzle(record.clues, record.puzzleId);
+  ambiguous_ = div_.checkAmbigousPuzzle(record.clues, record.puzzleId);
   return {std::move(record), {}};
 }
 
-Result<PuzzleRecord> runMaker(plat::Console& console, Rng& rng,
-                              std::function<std::uint64_t()> seconds, const MakerPaths& paths) {
-  using R = Result<PuzzleRecord>;
+Result<NewPuzzle> runMaker(plat::Console& console, Rng& rng,
+                           std::function<std::uint64_t()> seconds, const MakerPaths& paths) {
+  using R = Result<NewPuzzle>;
   console.print("Loading maker ... ");
   auto bank = banks::loadBankFiles(console, paths.bank, paths.whitelist);
   if (!bank) return R::fail(bank.error);
@@ -148,7 +149,9 @@ Result<PuzzleRecord> runMaker(plat::Console& console, Rng& rng,
   auto daily = core::loadPuzzleList(paths.daily);
   if (!daily) return R::fail(daily.error);
   Generator g(console, rng, division, std::move(seconds));
-  return g.run(std::move(*bank.value), *story.value, *daily.value);
+  auto record = g.run(std::move(*bank.value), *story.value, *daily.value);
+  if (!record) return R::fail(record.error);
+  return {NewPuzzle{std::move(*record.value), g.ambiguousClues()}, {}};
 }
 
 Result<std::vector<banks::BankPair>> readClueDbFile(const std::filesystem::path& resources) {
@@ -176,11 +179,35 @@ Result<std::vector<banks::BankPair>> readClueDbFile(const std::filesystem::path&
   return {std::move(out), {}};
 }
 
-void checkExistingPuzzles(plat::Console& console, maker_dividability& division,
-                          const core::PuzzleList& story, const core::PuzzleList& daily) {
+std::size_t checkExistingPuzzles(plat::Console& console, maker_dividability& division,
+                                 const core::PuzzleList& story, const core::PuzzleList& daily) {
   console.print("---- check existing puzzles");
+  std::size_t ambiguous = 0;
   for (const auto* list : {&story, &daily})
-    for (const auto& r : *list) division.checkAmbigousPuzzle(r.clues, r.puzzleId);
+    for (const auto& r : *list)
+      if (division.checkAmbigousPuzzle(r.clues, r.puzzleId) > 0) ++ambiguous;
+  return ambiguous;
+}
+
+std::size_t checkListRecords(plat::Console& console, const core::PuzzleList& story,
+                             const core::PuzzleList& daily) {
+  std::unordered_map<std::string, std::string> firstUse;  // id -> where it first stands
+  std::size_t broken = 0;
+  for (const auto& [name, list] : {std::pair{"story", &story}, std::pair{"daily", &daily}})
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const PuzzleRecord& r = (*list)[i];
+      const std::string where = std::string(name) + " " + std::to_string(i + 1);
+      std::vector<std::string> faults;
+      if (auto rule = core::checkRecord(r)) faults.push_back(*rule);
+      if (r.puzzleId.empty()) {
+        faults.push_back("empty id");
+      } else if (auto [it, fresh] = firstUse.try_emplace(r.puzzleId, where); !fresh) {
+        faults.push_back("id already used by " + it->second);
+      }
+      for (const auto& f : faults) console.print("record error", where, r.puzzleId, f);
+      if (!faults.empty()) ++broken;
+    }
+  return broken;
 }
 
 }  // namespace maker

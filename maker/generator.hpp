@@ -44,6 +44,7 @@ class Generator {
       : console_(console), rng_(rng), div_(division), seconds_(std::move(seconds)) {}
 
   // The run after loading: bank and lists given, the new record or why there is none.
+  // ambiguousClues() then tells how many of its clues the ambiguity check reported.
   Result<core::PuzzleRecord> run(std::vector<banks::ClueBankEntry> bank, const core::PuzzleList& story,
                                  const core::PuzzleList& daily);
 
@@ -56,6 +57,7 @@ class Generator {
   const std::vector<banks::ClueBankEntry>& bank() const { return bank_; }
   std::optional<core::ClueRecord> pickClue(int k, const std::vector<core::ClueRecord>& chosen);
   core::ClueRecord getPreparedClue(const banks::ClueBankEntry& entry, const Division& division);
+  std::size_t ambiguousClues() const { return ambiguous_; }
 
  private:
   plat::Console& console_;
@@ -63,19 +65,32 @@ class Generator {
   maker_dividability& div_;
   std::function<std::uint64_t()> seconds_;
   std::vector<banks::ClueBankEntry> bank_;
+  std::size_t ambiguous_ = 0;
+};
+
+// A record the generator printed, and how many of its clues the ambiguity check reported.
+struct NewPuzzle {
+  core::PuzzleRecord record;
+  std::size_t ambiguousClues = 0;
 };
 
 // The whole run from the data files: "Loading maker ... ", the bank, the division module, the
 // lists, then Generator::run.
-Result<core::PuzzleRecord> runMaker(plat::Console& console, Rng& rng,
+Result<NewPuzzle> runMaker(plat::Console& console, Rng& rng,
                                     std::function<std::uint64_t()> seconds, const MakerPaths& paths);
 
 // The older clue file "cluedb.txt" of the resources directory: lines alternate clue and answer,
 // each trimmed; a last clue without its answer line is dropped. Nothing calls it.
 Result<std::vector<banks::BankPair>> readClueDbFile(const std::filesystem::path& resources);
 
-// Ambiguity check over every record of the story list, then the daily list.
-void checkExistingPuzzles(plat::Console& console, maker_dividability& division,
-                          const core::PuzzleList& story, const core::PuzzleList& daily);
+// Ambiguity check over every record of the story list, then the daily list. Gives the number of
+// records with a reported clue.
+std::size_t checkExistingPuzzles(plat::Console& console, maker_dividability& division,
+                                 const core::PuzzleList& story, const core::PuzzleList& daily);
+// The record rules and the ids over both lists: one line "record error", "<list> <position>", id,
+// reason per fault (ids must be set and unique among all puzzles). Gives the number of records
+// with a fault.
+std::size_t checkListRecords(plat::Console& console, const core::PuzzleList& story,
+                             const core::PuzzleList& daily);
 
 }  // namespace maker

@@ -140,8 +140,9 @@ std::optional<Division> maker_dividability::getDivision(const banks::ClueBankEnt
   return pick(rows, rng);
 }
 
-void maker_dividability::checkAmbigousPuzzle(const std::vector<core::ClueRecord>& clues,
-                                             const std::string& puzzleId) {
+std::size_t maker_dividability::checkAmbigousPuzzle(const std::vector<core::ClueRecord>& clues,
+                                                    const std::string& puzzleId) {
+  std::size_t reported = 0;
   std::set<LetterArray> pool;
   for (const auto& c : clues)
     for (const auto& s : c.syllables) {
@@ -162,8 +163,10 @@ void maker_dividability::checkAmbigousPuzzle(const std::vector<core::ClueRecord>
       console_.print("check error ", puzzleId, counting.size());
       console_.print("checkAmbigousPuzzle", "found divisions for", core::toJson(c.answer),
                      toJson(counting));
+      ++reported;
     }
   }
+  return reported;
 }
 
 void maker_dividability::test(Rng& rng) {

@@ -37,8 +37,9 @@ class maker_dividability {
 
   // A random division of k pieces for the entry's answer, or none.
   std::optional<Division> getDivision(const banks::ClueBankEntry& entry, int k, Rng& rng);
-  // Reports every clue the puzzle's syllables spell in no way or in more than one.
-  void checkAmbigousPuzzle(const std::vector<core::ClueRecord>& clues, const std::string& puzzleId);
+  // Reports every clue the puzzle's syllables spell in no way or in more than one; gives how
+  // many it reported.
+  std::size_t checkAmbigousPuzzle(const std::vector<core::ClueRecord>& clues, const std::string& puzzleId);
   // getDivision of the sample answer with k = 4.
   void test(Rng& rng);
 

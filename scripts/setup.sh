@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the project needs, only those that are missing.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-14 libclang-rt-14-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev libhowardhinnant-date-dev
   libcairo2-dev libpango1.0-dev libsdl2-dev libsdl2-mixer-dev
   fonts-hosny-amiri fonts-noto-core fontconfig

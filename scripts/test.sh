@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test twice:
-# an optimised build and a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# an optimised build and a build with AddressSanitizer and UndefinedBehaviorSanitizer; then builds
+# the libFuzzer targets with clang and runs each for 20 seconds, all at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -17,3 +18,8 @@ for preset in dev asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+echo "== fuzz build (clang)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+echo "== fuzz targets, 20 s each"
+bash scripts/fuzz.sh 20

@@ -163,6 +163,12 @@ TEST(BankFiles, FormatsAndTheirFaults) {
   plat::Console console(false);
   auto r = banks::loadBankFiles(console, dir.path() / "b.tsv", dir.path() / "w.tsv");
   EXPECT_EQ(r.error, (dir.path() / "b.tsv").string() + ":2: ERROR short answer");
+  // A line with nothing before its tab, or only blanks, would give a puzzle card without a clue.
+  std::ofstream(dir.path() / "b.tsv") << "c1\t" << letters(4) << "\n\tالكتاب\n";
+  EXPECT_EQ(banks::loadBankFiles(console, dir.path() / "b.tsv", dir.path() / "w.tsv").error,
+            (dir.path() / "b.tsv").string() + ":2: ERROR empty clue");
+  banks::Whitelist none;
+  EXPECT_EQ(banks::loadBank(console, {{" \t ", letters(4)}}, none).error, "ERROR empty clue");
   auto missing = banks::loadBankFiles(console, dir.path() / "none.tsv", dir.path() / "w.tsv");
   EXPECT_EQ(missing.error, (dir.path() / "none.tsv").string() + ": cannot be read");
 }

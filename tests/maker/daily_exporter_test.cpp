@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "comm/base/zelkor_encode.hpp"
 #include "maker/commands.hpp"
@@ -107,10 +108,12 @@ TEST_F(ExportTest, AFailedWriteIsAFailureAndNoOlderFileIsShown) {
   EXPECT_EQ(err->rfind("File error: " + (dir.path() / "puzz_1.txt").string() + ": ", 0), 0u) << *err;
   for (const auto& l : console.lines()) EXPECT_EQ(l.rfind("Contents of", 0), std::string::npos);
 
+  // A documents folder that is missing, or is a file, is named as such.
   daily_exporter nowhere(console, random, daily, dir.path() / "missing");
-  EXPECT_EQ(nowhere.exportPuzzle(1),
-            "File error: " + (dir.path() / "missing" / "puzz_1.txt").string() +
-                ": No such file or directory");
+  EXPECT_EQ(nowhere.exportPuzzle(1), "File error: " + (dir.path() / "missing").string() + ": no such folder");
+  std::ofstream(dir.path() / "plain.txt") << "x";
+  daily_exporter onAFile(console, random, daily, dir.path() / "plain.txt");
+  EXPECT_EQ(onAFile.exportPuzzle(1), "File error: " + (dir.path() / "plain.txt").string() + ": not a folder");
 }
 
 TEST(DailyImport, BrokenFilesStopWithAMessage) {
@@ -137,18 +140,30 @@ TEST(DailyImport, BrokenFilesStopWithAMessage) {
   }
 }
 
-TEST(DailyExportCommand, WritesTheFileForN) {
+TEST(DailyExportCommand, WritesTheFileForNAndRefusesOtherNumbersAsTyped) {
   testing_support::TempDir dir;
   plat::Console console(false);
-  auto paths = maker::defaultPaths();
+  auto paths = maker::pathsUnder(SC_SOURCE_DIR);
   paths.documents = dir.path();
-  ASSERT_EQ(maker::exportCommand(console, paths, 3, 5), std::nullopt);
+  ASSERT_TRUE(maker::exportCommand(console, paths, "3", 5).ok());
   auto text = plat::Files::readFile(dir.path() / "puzz_3.txt");
   ASSERT_TRUE(text);
   auto list = core::loadPuzzleList(paths.daily);
   ASSERT_TRUE(list);
   EXPECT_EQ(daily_exporter::importPuzzle(*text).value, (*list.value)[2]);
-  const auto n = list.value->size();
-  EXPECT_EQ(maker::exportCommand(console, paths, static_cast<std::int64_t>(n + 1), 5),
-            "ERROR no daily puzzle " + std::to_string(n + 1) + " (the list holds " + std::to_string(n) + ")");
+  const std::string holds = " (the list holds " + std::to_string(list.value->size()) + ")";
+  const std::pair<std::string, std::string> refused[] = {
+      {std::to_string(list.value->size() + 1), "ERROR no daily puzzle " + std::to_string(list.value->size() + 1) + holds},
+      // Past the range of any whole number type: shown as typed, not as the largest number.
+      {"99999999999999999999", "ERROR no daily puzzle 99999999999999999999" + holds},
+      {"-99999999999999999999", "ERROR no daily puzzle -99999999999999999999" + holds},
+      {"0", "ERROR no daily puzzle 0" + holds},
+      {"12abc", "ERROR not a whole number: 12abc"},
+      {"", "ERROR not a whole number: "},
+  };
+  for (const auto& [typed, message] : refused) {
+    auto outcome = maker::exportCommand(console, paths, typed, 5);
+    EXPECT_EQ(outcome.status, 1) << typed;
+    EXPECT_EQ(outcome.message, message);
+  }
 }

@@ -7,6 +7,7 @@
 
 #include "maker/commands.hpp"
 #include "platform/base/files.hpp"
+#include "fixture_project.hpp"
 #include "scripted_rng.hpp"
 #include "support/temp_dir.hpp"
 
@@ -41,6 +42,12 @@ core::PuzzleList storyOf(std::size_t n) {
   core::PuzzleList out;
   for (std::size_t i = 0; i < n; ++i) out.push_back(usedRecord("s" + std::to_string(i), {}));
   return out;
+}
+
+bool startsALine(const plat::Console& console, const std::string& prefix) {
+  for (const auto& l : console.lines())
+    if (l.rfind(prefix, 0) == 0) return true;
+  return false;
 }
 
 struct GenTest : ::testing::Test {
@@ -209,10 +216,11 @@ TEST(ClueDbFile, AlternatingLinesTrimmedAndALoneLastClueDropped) {
 
 TEST(GeneratorOnProjectData, PrintsARecordThatLoadsAndPassesTheChecks) {
   plat::Console console(false);
-  auto paths = maker::defaultPaths();
-  ASSERT_EQ(maker::generateCommand(console, paths, 7), std::nullopt);
+  auto paths = maker::pathsUnder(SC_SOURCE_DIR);
+  auto outcome = maker::generateCommand(console, paths, 7);
+  ASSERT_EQ(outcome.status, 0) << outcome.message;
   EXPECT_EQ(console.lines().back(), "MAIN MAKER END");
-  EXPECT_FALSE(console.contains("check error ")) << "seed 7 gives an unambiguous puzzle";
+  EXPECT_FALSE(startsALine(console, "check error ")) << "seed 7 gives an unambiguous puzzle";
   std::string block;
   for (const auto& l : console.lines())
     if (l.rfind("\n\t-----\n\t", 0) == 0) block = l.substr(9);
@@ -224,19 +232,85 @@ TEST(GeneratorOnProjectData, PrintsARecordThatLoadsAndPassesTheChecks) {
   for (const auto& r : *list.value) EXPECT_EQ(core::checkRecord(r), std::nullopt) << r.puzzleId;
   // Same seed, same puzzle.
   plat::Console again(false);
-  ASSERT_EQ(maker::generateCommand(again, paths, 7), std::nullopt);
+  ASSERT_EQ(maker::generateCommand(again, paths, 7).status, 0);
   EXPECT_EQ(again.lines(), console.lines());
 }
 
 TEST(ShippedLists, EveryRecordKeepsTheRulesAndPassesTheAmbiguityCheck) {
-  auto paths = maker::defaultPaths();
+  auto paths = maker::pathsUnder(SC_SOURCE_DIR);
   plat::Console console(false);
-  ASSERT_EQ(maker::checkCommand(console, paths), std::nullopt);
-  EXPECT_FALSE(console.contains("check error "));
+  auto outcome = maker::checkCommand(console, paths);
+  EXPECT_EQ(outcome.status, 0) << outcome.message;
+  EXPECT_FALSE(startsALine(console, "check error "));
+  EXPECT_FALSE(startsALine(console, "record error"));
+  EXPECT_EQ(console.lines().back().rfind("check summary: ", 0), 0u);
   for (const auto& file : {paths.story, paths.daily}) {
     auto list = core::loadPuzzleList(file);
     ASSERT_TRUE(list) << list.error;
     EXPECT_GE(list.value->size(), 3u);
     for (const auto& r : *list.value) EXPECT_EQ(core::checkRecord(r), std::nullopt) << r.puzzleId;
   }
+}
+
+TEST(ListRecordCheck, ReportsBrokenRecordsAndIdsOverBothLists) {
+  using testing_support::sample16;
+  using testing_support::sample20;
+  PuzzleRecord five = sample16("p2");
+  five.clues.pop_back();
+  PuzzleRecord noId = sample20("");
+  const core::PuzzleList story = {sample16("id_tut1"), five, sample20("id_1"), noId};
+  const core::PuzzleList daily = {sample16("id_1"), sample20("id_2")};
+  plat::Console console(false);
+  EXPECT_EQ(maker::checkListRecords(console, story, daily), 3u);
+  EXPECT_EQ(console.lines(), (std::vector<std::string>{
+                                 "record error\tstory 2\tp2\tpuzzle==6",
+                                 "record error\tstory 4\t\tempty id",
+                                 "record error\tdaily 1\tid_1\tid already used by story 3",
+                             }));
+  console.clear();
+  EXPECT_EQ(maker::checkListRecords(console, {sample16("id_tut1")}, {sample20("id_1")}), 0u);
+  EXPECT_TRUE(console.lines().empty());
+}
+
+TEST(CheckCommand, FailsOnABrokenOrAmbiguousRecordAndEndsWithASummary) {
+  testing_support::FixtureProject project;
+  const auto paths = maker::pathsUnder(project.root());
+  plat::Console console(false);
+  auto clean = maker::checkCommand(console, paths);
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(console.lines().back(), "check summary: 2 records (1 story, 1 daily), 0 ambiguous, 0 breaking a rule");
+
+  // A five-clue record and an ambiguous one: the console lines of the checks, then the summary.
+  PuzzleRecord five = testing_support::sample20("id_2");
+  five.clues.pop_back();
+  // Keeps the rules, but its pool spells "أسد" both as أ|سد and as أس|د.
+  PuzzleRecord twice = testing_support::sample16("id_3");
+  twice.clues[3] = testing_support::clue("أبو الأشبال", {{"أ", "س"}, {"د"}});
+  ASSERT_EQ(core::checkRecord(twice), std::nullopt);
+  project.daily.push_back(five);
+  project.daily.push_back(twice);
+  project.writeLists();
+  console.clear();
+  auto found = maker::checkCommand(console, paths);
+  EXPECT_EQ(found.status, 1);
+  EXPECT_TRUE(startsALine(console, "check error \tid_3\t"));
+  EXPECT_TRUE(console.contains("record error\tdaily 2\tid_2\tpuzzle==6"));
+  EXPECT_EQ(console.lines().back(), "check summary: 4 records (1 story, 3 daily), 1 ambiguous, 1 breaking a rule");
+
+  // A list that does not load stops the command.
+  std::ofstream(paths.daily, std::ios::binary) << "{";
+  auto stopped = maker::checkCommand(console, paths);
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(stopped.message.rfind(paths.daily.string() + ": line 1: ", 0), 0u) << stopped.message;
+}
+
+TEST(GenerateCommand, AnAmbiguousNewPuzzleIsPrintedAndFails) {
+  testing_support::FixtureProject project;
+  plat::Console console(false);
+  auto outcome = maker::generateCommand(console, maker::pathsUnder(project.root()), 3);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.message.rfind("puzz_id_2 is ambiguous: ", 0), 0u) << outcome.message;
+  EXPECT_TRUE(startsALine(console, "check error \tpuzz_id_2\t"));
+  EXPECT_TRUE(startsALine(console, "=============="));
+  EXPECT_EQ(console.lines().back(), "MAIN MAKER END");
 }
