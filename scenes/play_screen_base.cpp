@@ -1,5 +1,6 @@
 #include "scenes/play_screen_base.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "banks/string_utils.hpp"
@@ -87,7 +88,13 @@ void PlayScreenBase::createHeader() {
   header = headerLayer->add<plat::Group>();
   header->setName("header");
   header->setPosition(W / 2, 0.035 * H + 10);
-  st.newImage(*header, "res/header1.png", W, W * 112.0 / 800.0);
+  // The bar keeps its height where the band allows it, so on flat screens it stays out of the cards.
+  const double barH = std::min(W * 112.0 / 800.0, headerH + 10);
+  st.newImage(*header, "res/header1.png", W, barH);
+  // The bar's picture carries the game's name; the level title stands on a plate of its colour.
+  auto* plate = header->add<plat::Rect>(0.5 * W, 0.8 * barH, 0.2 * barH);
+  plate->setName("titlePlate");
+  plate->setFillColor({0.19, 0.35, 0.37, 1});
 
   levelNum = header->add<plat::Text>(titleText(), "AGOOGLE", 50);
   levelNum->setName("levelNum");
