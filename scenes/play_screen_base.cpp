@@ -71,6 +71,7 @@ bool PlayScreenBase::createKeyboardForPuzzle(core::puzzle& p) {
 }
 
 void PlayScreenBase::createCluesArea(core::puzzle& p) {
+  onCreateCluesArea();
   crumb("createCluesArea puzzleID " + p.getID());
   cluesArea = cluesLayer->add<core::CluesArea>(ctx_.board, W / 2, headerH + cluesAreaH / 2, W / 3, cluesAreaH / 2, 2,
                                                3, p);

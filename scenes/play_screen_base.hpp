@@ -83,6 +83,8 @@ class PlayScreenBase : public plat::Scene {
   // Breadcrumbs of the shared steps (the daily screen writes none of them).
   virtual void crumb(const std::string& text);
   virtual std::string titleText() const = 0;
+  // As the clue area is made.
+  virtual void onCreateCluesArea() {}
   virtual std::string backScene() const = 0;
   // The "P1" gate's window in seconds.
   virtual std::int64_t adWindowSeconds() const = 0;
