@@ -10,6 +10,7 @@
 #include "core/model/puzzle_list.hpp"
 #include "platform/display/headless.hpp"
 #include "platform/testing/fake_http.hpp"
+#include "scenes/scene_daily_puzzle.hpp"
 #include "scenes/scene_puzzle.hpp"
 #include "scenes/shell.hpp"
 #include "support/sample_puzzles.hpp"
@@ -198,6 +199,34 @@ TEST(PuzzleShapes, Screenshots) {
     }
     g.driver->advance(2500);
     g.driver->screenshot(*dir / ("play_welldone_" + tag + ".png"));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The daily play screen at every shape, a hint given (SC_SHOTS=/some/dir).
+TEST(PuzzleShapes, DailyScreenshots) {
+  auto dir = shotsDir();
+  if (!dir) GTEST_SKIP() << "SC_SHOTS not set";
+  for (Shape s : kShapes) {
+    std::string tag = std::to_string(s.w) + "x" + std::to_string(s.h);
+    Game g(s, 2);
+    auto& sm = g.app->context().scenes;
+    sm.registerScene("scene_dailytable", [] { return std::make_unique<plat::Scene>(); });
+    scenes::DailyPuzzleParams p;
+    p.puzzle = testing_support::sample20("x");
+    p.statusKey = "2017-6-5-2-puzz_107";
+    p.today = "الإثنين";
+    p.puzzleOrder = 2;
+    p.rowDate = "2017-6-5";
+    p.puzzleFileName = "puzz_107";
+    sm.gotoScene(scenes::scene_daily_puzzle::kName, {plat::SceneEffect::None, 0, p.toParams()});
+    g.driver->advance(6000);
+    g.driver->tap("onLamp");
+    g.driver->advance(1500);
+    g.driver->screenshot(*dir / ("daily_" + tag + ".png"));
   }
 }
 
