@@ -22,10 +22,11 @@
 #include "platform/display/scenes.hpp"
 #include "platform/display/widgets.hpp"
 #include "scenes/app_context.hpp"
+#include "scenes/overlay_gethints.hpp"
 
 namespace scenes {
 
-class PlayScreenBase : public plat::Scene {
+class PlayScreenBase : public plat::Scene, public AskFriendsHost {
  public:
   static constexpr std::int64_t kHintRearmMs = 8000;
   static constexpr std::int64_t kNextRebuildMs = 500;
@@ -37,7 +38,7 @@ class PlayScreenBase : public plat::Scene {
 
   // Saves the whole screen as "Q.png" in the documents folder and opens "overlay_askfriends"
   // 100 ms later; the free-hints overlay calls it on the screen beneath it.
-  void askFriends();
+  void askFriends() override;
 
   // Read-outs for tests and the overlays above.
   core::puzzle* puzzleObject() const { return currentPuzzle.get(); }

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "core/model/puzzle_list.hpp"
 #include "play_fixture.hpp"
 #include "scenes/play_extras.hpp"
 #include "support/sample_puzzles.hpp"
@@ -87,7 +88,7 @@ TEST_F(PuzzleTest, TutorialShowsOnlyClueThreeHidesTheLampAndBalance) {
   // The tap area still opens the free hints.
   ASSERT_TRUE(driver.tap("coinsArea"));
   driver.advance(500);
-  EXPECT_EQ(overlay(), "");  // not registered here: asked for, refused, nothing breaks
+  EXPECT_EQ(overlay(), "overlay_gethints");
   driver.advance(20000);
   EXPECT_FALSE(lampLit());
 }
@@ -326,7 +327,9 @@ TEST_F(PuzzleTest, NextTable) {
     int daily;
     std::string expect;  // "lock", "end" or the next title
   };
-  for (Case c : {Case{200, 19, "lock"}, Case{200, 20, "لغز 201"}, Case{213, 0, "لغز 214"}, Case{301, 300, "end"}}) {
+  // Level 1 is the tutorial, so the last level is the list's size.
+  const int last = static_cast<int>(core::loadPuzzleList(SC_DATA_DIR "/puzzles.txt").value->size());
+  for (Case c : {Case{200, 19, "lock"}, Case{200, 20, "لغز 201"}, Case{213, 0, "لغز 214"}, Case{last, 300, "end"}}) {
     SCOPED_TRACE(c.finished);
     freshInstall();
     openLevel(c.finished, Json{{"numOfDailySolved", c.daily}});
