@@ -5,8 +5,30 @@
 
 namespace plat {
 
-std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes) {
+int jsonDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest && (deepest = depth) > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes, int maxDepth) {
   if (text.size() > maxBytes) return std::nullopt;
+  if (jsonDepth(text, maxDepth) > maxDepth) return std::nullopt;
   Json v = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (v.is_discarded()) return std::nullopt;
   return v;

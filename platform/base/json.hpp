@@ -14,9 +14,16 @@ namespace plat {
 using Json = nlohmann::ordered_json;
 
 inline constexpr std::size_t kMaxJsonBytes = 8u << 20;
+// Arrays and objects nested deeper than this are refused: copying, printing and freeing a value
+// recurse once per level, so a deep outside text would overflow the stack later on.
+inline constexpr int kMaxJsonDepth = 64;
 
-// None when the text is larger than maxBytes or is not JSON.
-std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes = kMaxJsonBytes);
+// None when the text is larger than maxBytes, nests deeper than maxDepth or is not JSON.
+std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes = kMaxJsonBytes,
+                              int maxDepth = kMaxJsonDepth);
+// The deepest nesting of arrays and objects in text, counted outside strings; stops counting
+// once past limit. Exact for valid JSON, which is all the parser accepts.
+int jsonDepth(std::string_view text, int limit);
 
 // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string dumpJson(const Json& value);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
+#include "support/hostile_json.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace comm;
@@ -145,6 +147,10 @@ TEST_F(CrossTest, AppsListFetchStoresOnlyDecodedLists) {
   http.answer(404, "[]");
   cross.getCrossAd();
   loop.runReady();
+  http.answer(200, "[{\"codeName\":\"x\",\"more\":" + testing_support::deepJson() + "}]");
+  cross.getCrossAd();
+  loop.runReady();
+  EXPECT_EQ(std::count(console.lines().begin(), console.lines().end(), "fetchZelkorAppsList error"), 2);
   EXPECT_FALSE(recorder.hasEverOccured("zelkCross_fetched"));
   http.answer(200, R"([{"codeName": "x", "androidURL": "https://s/x", "iosURL": "", "shortTilte": "X"}])");
   cross.getCrossAd();

@@ -4,6 +4,7 @@
 
 #include "comm/base/global_conf.hpp"
 #include "comm/base/network_clock.hpp"
+#include "support/hostile_json.hpp"
 #include "support/temp_dir.hpp"
 
 using plat::HttpResponse;
@@ -257,11 +258,12 @@ TEST_F(ConfTest, OnlyStatus200WithAnObjectIsStored) {
   for (auto r : {jsonAnswer(200, "[1,2]"), jsonAnswer(200, "42"), jsonAnswer(200, "\"true\""),
                  jsonAnswer(200, "<html><body>Bad gateway</body></html>"), jsonAnswer(200, ""),
                  jsonAnswer(200, "null"), jsonAnswer(200, "{\"a\":"), jsonAnswer(500, R"({"maddict_enabled":"false"})"),
-                 jsonAnswer(304, R"({"maddict_enabled":"false"})"), noAnswer()}) {
+                 jsonAnswer(304, R"({"maddict_enabled":"false"})"), noAnswer(),
+                 jsonAnswer(200, "{\"maddict_enabled\":\"false\",\"deep\":" + testing_support::deepJson() + "}")}) {
     conf->refresh();
     http.answerLast(r);
   }
-  EXPECT_EQ(http.requests.size(), 10u);
+  EXPECT_EQ(http.requests.size(), 11u);
   EXPECT_TRUE(console.contains("GlobalConf: Network error!"));
   EXPECT_FALSE(recorder.hasEverOccured("CONF_LAST_REFRESH"));
   EXPECT_FALSE(files.docExists("EventRecorder_records"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/hostile_json.hpp"
 #include "support/temp_dir.hpp"
 
 using comm::datasaver;
@@ -45,14 +46,16 @@ TEST_F(StoreTest, TwoObjectsOnOneNameAreIndependent) {
 }
 
 TEST_F(StoreTest, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
-  for (const char* bad : {"{\"coins1\": 12", "[1,2]", "\"text\"", ""}) {
+  const std::string deep = "{\"coins1\":" + testing_support::deepJson() + "}";
+  for (const std::string& bad : {std::string("{\"coins1\": 12"), std::string("[1,2]"), std::string("\"text\""),
+                                 std::string(), deep}) {
     ASSERT_TRUE(files.writeDoc("settings", bad));
     files.removeDoc("settings.corrupt");
     datasaver s(files, console, "settings");
-    EXPECT_TRUE(s.data.empty()) << bad;
+    EXPECT_TRUE(s.data.empty()) << bad.substr(0, 20);
     EXPECT_FALSE(files.docExists("settings.corrupt"));  // nothing happens until a write
     s.set("coins1", 3);
-    EXPECT_EQ(files.readDoc("settings.corrupt"), std::string(bad));
+    EXPECT_EQ(files.readDoc("settings.corrupt"), bad);
     EXPECT_EQ(*plat::parseJson(*files.readDoc("settings")), (Json{{"coins1", 3}}));
   }
 }
