@@ -121,9 +121,10 @@ void eventRecorder::record(const std::string& e) {
 std::optional<std::int64_t> eventRecorder::lastOccur(const std::string& e) const {
   const Json* v = eventsSaver.find(e);
   if (!v) return std::nullopt;
-  auto t = plat::jget::asNumber(*v);
+  // A time out of range reads as never, so the difference cannot overflow.
+  auto t = plat::jget::asInteger(*v);
   if (!t) return std::nullopt;
-  return clock_.wallSecondsWhole() - static_cast<std::int64_t>(*t);
+  return clock_.wallSecondsWhole() - *t;
 }
 
 bool eventRecorder::hasOccurredRecently(const std::string& e, std::int64_t seconds) const {
@@ -136,8 +137,8 @@ bool eventRecorder::hasEverOccured(const std::string& e) const { return timesOcc
 std::int64_t eventRecorder::timesOccured(const std::string& e) const {
   const Json* v = eventsSaver.find(e + "timesOccured");
   if (!v) return 0;
-  auto n = plat::jget::asNumber(*v);
-  return n ? static_cast<std::int64_t>(*n) : 0;
+  auto n = plat::jget::asInteger(*v);
+  return n ? *n : 0;
 }
 
 void eventRecorder::incTimesOccured(const std::string& e) { eventsSaver.set(e + "timesOccured", timesOccured(e) + 1); }

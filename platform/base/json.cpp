@@ -1,7 +1,6 @@
 #include "platform/base/json.hpp"
 
 #include <cmath>
-#include <limits>
 
 namespace plat {
 
@@ -63,15 +62,21 @@ std::optional<double> asNumber(const Json& v) {
 }
 
 std::optional<std::int64_t> asInteger(const Json& v) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(kMaxSafeInteger)) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
   if (v.is_number_integer()) {
-    if (v.is_number_unsigned() &&
-        v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      return std::nullopt;
-    return v.get<std::int64_t>();
+    auto i = v.get<std::int64_t>();
+    if (i > kMaxSafeInteger || i < -kMaxSafeInteger) return std::nullopt;
+    return i;
   }
   if (v.is_number_float()) {
+    // Compared as doubles before the cast: casting an out-of-range double is undefined.
     double d = v.get<double>();
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9.0e15) return std::nullopt;
+    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > static_cast<double>(kMaxSafeInteger))
+      return std::nullopt;
     return static_cast<std::int64_t>(d);
   }
   return std::nullopt;

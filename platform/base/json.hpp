@@ -35,7 +35,8 @@ namespace jget {
 const Json* member(const Json& obj, std::string_view key);
 std::optional<std::string> str(const Json& obj, std::string_view key);
 std::optional<double> number(const Json& obj, std::string_view key);
-// A number that is whole and fits; 3.0 counts, 3.5 does not.
+// A number that is whole and within +-2^53, where doubles are exact and sums of such counts
+// cannot overflow; 3.0 counts, 3.5, 1e19 and the integer 2^63 - 1 do not.
 std::optional<std::int64_t> integer(const Json& obj, std::string_view key);
 std::optional<bool> boolean(const Json& obj, std::string_view key);
 const Json* object(const Json& obj, std::string_view key);
@@ -45,6 +46,7 @@ const Json* array(const Json& obj, std::string_view key);
 std::optional<std::string> asStr(const Json& v);
 std::optional<double> asNumber(const Json& v);
 std::optional<std::int64_t> asInteger(const Json& v);
+inline constexpr std::int64_t kMaxSafeInteger = std::int64_t{1} << 53;
 std::optional<bool> asBool(const Json& v);
 }  // namespace jget
 

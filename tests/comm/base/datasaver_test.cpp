@@ -249,3 +249,24 @@ TEST_F(StoreTest, TwoObjectsOnOneDamagedFileKeepItAsideOnce) {
   EXPECT_FALSE(files.docExists("st.corrupt.2"));
   EXPECT_EQ(*plat::parseJson(*files.readDoc("st")), (Json{{"j", 2}}));
 }
+
+TEST_F(RecorderTest, StoredNumbersOutOfRangeReadAsAbsent) {
+  loop.setWallSeconds(1e9);
+  for (const char* stored : {"1e30", "-1e30", "9.2e18", "-9.2e18", "1e19", "9223372036854775807",
+                             "-9223372036854775808", "18446744073709551615", "1000.5"}) {
+    ASSERT_TRUE(files.writeDoc("EventRecorder_records",
+                               std::string(R"({"E": )") + stored + R"(, "EtimesOccured": )" + stored + "}"));
+    eventRecorder r(files, console, loop);
+    EXPECT_FALSE(r.lastOccur("E")) << stored;
+    EXPECT_FALSE(r.hasOccurredRecently("E", 1000000)) << stored;
+    EXPECT_EQ(r.timesOccured("E"), 0) << stored;
+    // Recording repairs the entry: the once-only action after it stays done.
+    r.record("E");
+    EXPECT_EQ(r.timesOccured("E"), 1) << stored;
+    EXPECT_EQ(eventRecorder(files, console, loop).timesOccured("E"), 1) << stored;
+  }
+  ASSERT_TRUE(files.writeDoc("EventRecorder_records", R"({"E": 999999990, "EtimesOccured": 4.0})"));
+  eventRecorder r(files, console, loop);
+  EXPECT_EQ(r.lastOccur("E"), 10);
+  EXPECT_EQ(r.timesOccured("E"), 4);
+}

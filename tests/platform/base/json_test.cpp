@@ -58,3 +58,21 @@ TEST(Json, DeepNestingIsRefusedAtParse) {
   EXPECT_EQ((*v)[0].get<std::string>().size(), 2001u);
   EXPECT_EQ(jsonDepth(text, 100), 1);
 }
+
+TEST(Json, WholeNumbersAreCheckedBeforeTheyAreCast) {
+  struct Case {
+    const char* text;
+    std::optional<std::int64_t> value;
+  } cases[] = {{"9007199254740992", std::int64_t{1} << 53},  {"-9007199254740992", -(std::int64_t{1} << 53)},
+               {"9007199254740993", std::nullopt},           {"9223372036854775807", std::nullopt},
+               {"-9223372036854775808", std::nullopt},       {"18446744073709551615", std::nullopt},
+               {"9.2e18", std::nullopt},                     {"1e19", std::nullopt},
+               {"1e30", std::nullopt},                       {"-8.9e38", std::nullopt},
+               {"2.5", std::nullopt},
+               {"-0.0", 0},                                  {"42.0", 42}};
+  for (const auto& c : cases) {
+    auto v = parseJson(c.text);
+    ASSERT_TRUE(v) << c.text;
+    EXPECT_EQ(jget::asInteger(*v), c.value) << c.text;
+  }
+}
