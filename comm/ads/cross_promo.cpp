@@ -14,7 +14,7 @@ plat::Json listOrEmpty(const plat::Json& v) { return v.is_array() ? v : plat::Js
 }  // namespace
 
 bool isOpenableLink(const std::string& url) {
-  for (const char* scheme : {"http://", "https://", "market://", "itms-apps://", "itms://"})
+  for (const char* scheme : {"http://", "https://", "market://", "amzn://", "itms-apps://", "itms://"})
     if (url.rfind(scheme, 0) == 0) return true;
   return false;
 }

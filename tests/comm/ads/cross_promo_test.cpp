@@ -118,6 +118,7 @@ TEST_F(CrossTest, CrossAdSelection) {
     {"codeName": "notitle", "androidURL": "https://s/n", "iosURL": "https://s/i"},
     {"codeName": "evil", "androidURL": "javascript:alert(1)", "iosURL": "", "shortTilte": "bad link"},
     {"codeName": "rst", "androidURL": "https://s/rst", "iosURL": "", "shortTilte": "restricted"},
+    {"codeName": "kindle", "androidURL": "amzn://apps/android?p=x", "iosURL": "", "shortTilte": "kindle store"},
     {"codeName": "andr", "androidURL": "market://details?id=x", "iosURL": "", "shortTilte": "android only"},
     {"codeName": "andr", "androidURL": "https://s/dup", "iosURL": "https://s/dup", "shortTilte": "again"},
     {"codeName": "last", "androidURL": "https://s/last", "iosURL": "https://s/last", "shortTilte": "last"}
@@ -127,6 +128,8 @@ TEST_F(CrossTest, CrossAdSelection) {
     auto r = cross.getCrossAd();
     return r ? r->shortTilte : std::string("none");
   };
+  EXPECT_EQ(pick(), "kindle store");
+  settings.values["gotcrs_aw_kindle"] = true;
   EXPECT_EQ(pick(), "android only");
   settings.values["nojkey"] = true;
   EXPECT_EQ(pick(), "restricted");

@@ -171,6 +171,8 @@ TEST_F(ConfTest, StalenessTable) {
       {"not a number", 3600, "soon", true, nullptr, "GlobalConf expiry\t0\tHours"},
       {"not finite", 3600, "inf", true, nullptr, "GlobalConf expiry\t0\tHours"},
       {"fractional", 3600, "1.5", false, nullptr, "GlobalConf expiry\t1.5\tHours"},
+      {"blanks around the text", 3600, " 24\t", false, nullptr, "GlobalConf expiry\t24\tHours"},
+      {"only blanks", 3600, "  ", true, nullptr, "GlobalConf expiry\t0\tHours"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,19 +221,20 @@ TEST_F(ConfTest, StoredAnswerMergesIntoTheCacheWithOneWrite) {
   EXPECT_EQ(recorder.timesOccured("CONF_LAST_REFRESH"), 1);
   EXPECT_EQ(onDisk()["adfalcon_gmt_begin"], "09:00");
 
-  // A later answer without the switch keeps it; a null keeps the cached value too.
+  // A later answer without the switch keeps it; a null removes the cached value, as a set of
+  // none does.
   loop.setWallSeconds(loop.wallSeconds() + 25 * 3600);
   conf->refresh();
   ASSERT_EQ(http.requests.size(), 2u);
   http.answerLast(jsonAnswer(200, R"({"adfalcon_enabled":"true","adfalcon_gmt_begin":null,"n":{"deep":[1,2]}})"));
+  EXPECT_TRUE(console.contains("GlobalConf: cached\t3\tvars"));
   EXPECT_TRUE(conf->isOn("maddict_enabled"));
   EXPECT_TRUE(conf->isOn("adfalcon_enabled"));
-  EXPECT_EQ(conf->getVar("adfalcon_gmt_begin"), "09:00");
+  EXPECT_EQ(conf->getVar("adfalcon_gmt_begin", "23:59"), "23:59");
   EXPECT_EQ(conf->getVar("n"), (Json{{"deep", {1, 2}}}));
   EXPECT_EQ(recorder.timesOccured("CONF_LAST_REFRESH"), 2);
   EXPECT_EQ(onDisk(), (Json{{"maddict_enabled", "true"},
                             {"ExpiresInHours", "24"},
-                            {"adfalcon_gmt_begin", "09:00"},
                             {"adfalcon_enabled", "true"},
                             {"n", {{"deep", {1, 2}}}}}));
   // The next run reads the cache.

@@ -212,6 +212,19 @@ TEST_F(Analytics, ReportOnceSendsOneEventAndRecordsTheKeyOnAndroid) {
   EXPECT_EQ(recorder.timesOccured("report_once OpenedSplash OpenedSplashanalytics"), 1);
 }
 
+TEST_F(Analytics, ReportOnceWithoutAPluginRecordsNothing) {
+  // Nothing was sent, so a later run with the plug-in still sends the event.
+  comm::eventRecorder recorder(files, console, loop);
+  device phone(comm::desktopProfile(), console);
+  comm::analytics none(phone, recorder, nullptr);
+  none.reportOnce("OpenedSplash");
+  EXPECT_FALSE(recorder.hasEverOccured(comm::analytics::onceKey("OpenedSplash")));
+  comm::analytics a(phone, recorder, &ga);
+  a.reportOnce("OpenedSplash");
+  EXPECT_EQ(fileLines().size(), 1u);
+  EXPECT_TRUE(recorder.hasEverOccured(comm::analytics::onceKey("OpenedSplash")));
+}
+
 TEST_F(Analytics, NothingOnIos) {
   comm::eventRecorder recorder(files, console, loop);
   device phone(profile("iPhone9,1", 750, 1334), console);

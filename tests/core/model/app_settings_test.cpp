@@ -110,3 +110,9 @@ TEST_F(SettingsTest, NumbersOutOfRangeReadAsTheDefault) {
   EXPECT_EQ(s.getInt(app_settings::coinsKey), std::int64_t{1} << 53);
   EXPECT_EQ(s.getInt(app_settings::refreshDPZ), 3);
 }
+
+TEST(AppCodeName, BuildConfigurationAndCodeHoldOneValue) {
+  auto config = plat::BuildConfig::load(SC_CONFIG_FILE);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->get("appCodeName"), app_settings::appCodeName);
+}
