@@ -30,7 +30,8 @@ class ScriptedHttp : public plat::Http {
     loop_.post([r, done] { done(r); });
     return urls.size();
   }
-  plat::RequestId download(const std::string&, const std::string&, std::function<void(const plat::DownloadEvent&)>) override {
+  plat::RequestId download(const std::string&, const std::string&, plat::DownloadOptions,
+                           std::function<void(const plat::DownloadEvent&)>) override {
     return 0;
   }
   void cancel(plat::RequestId) override {}

@@ -24,7 +24,8 @@ class ScriptedHttp : public plat::Http {
     requests.push_back({url, std::move(done)});
     return requests.size();
   }
-  plat::RequestId download(const std::string&, const std::string&, std::function<void(const plat::DownloadEvent&)>) override {
+  plat::RequestId download(const std::string&, const std::string&, plat::DownloadOptions,
+                           std::function<void(const plat::DownloadEvent&)>) override {
     return 0;
   }
   void cancel(plat::RequestId) override {}
