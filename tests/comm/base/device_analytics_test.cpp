@@ -193,6 +193,20 @@ TEST_F(Breadcrumbs, CallLogNeverThrowsWhenItCannotWrite) {
   EXPECT_EQ(fileLines().size(), 1u);
 }
 
+TEST_F(Breadcrumbs, CallLogIsCapped) {
+  comm::PluginCallLog capped(files, console, "calls.jsonl", 2000);
+  comm::StandInCrashReports c(capped);
+  for (int i = 0; i < 500; ++i) c.log("F: breadcrumb number " + std::to_string(i));
+  auto size = [&](const char* name) { return std::filesystem::file_size(*files.docPath(name)); };
+  EXPECT_LE(size("calls.jsonl"), 2000u);
+  EXPECT_LE(size("calls.jsonl.1"), 2000u);
+  EXPECT_GT(size("calls.jsonl") + size("calls.jsonl.1"), 2000u);
+  std::string last = *files.readDoc("calls.jsonl");
+  EXPECT_NE(last.find("breadcrumb number 499\""), std::string::npos);
+  EXPECT_EQ(last.back(), '\n');
+  EXPECT_FALSE(files.docExists("calls.jsonl.2"));
+}
+
 using Analytics = PluginFixture;
 
 TEST_F(Analytics, ReportOnceSendsOneEventAndRecordsTheKeyOnAndroid) {
