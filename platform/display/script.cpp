@@ -84,6 +84,10 @@ int ScriptRunner::run(std::string_view script) {
       ++failed;
       console_->print("script line " + std::to_string(lineNo) + ": " + line + ": " + *err);
     }
+    if (driver_->stage().quitRequested()) {
+      console_->print("script: the app quit at line " + std::to_string(lineNo) + "; later steps are not run");
+      break;
+    }
   }
   return failed;
 }

@@ -34,6 +34,28 @@ TEST_F(Script, RunsEveryStepOnTheSimulatedClock) {
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
+TEST_F(Script, NothingRunsAfterTheAppQuits) {
+  auto* r = stage.root().add<Rect>(100, 100);
+  r->setName("box");
+  r->setPosition(200, 200);
+  int taps = 0;
+  r->addTapListener([&](const TouchEvent&) { return ++taps, true; });
+  int keys = 0;
+  auto sub = bus.listen("key", [&](const Json& e) {
+    ++keys;
+    if (e["phase"] == "up") stage.requestQuit();
+  });
+  int failed = runner.run("tap box\nback\ntap box\nback\nsuspend\n");
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(keys, 2);
+  EXPECT_TRUE(console.contains("script: the app quit at line 2; later steps are not run"));
+  driver.tap("box");
+  driver.back();
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(keys, 2);
+}
+
 TEST_F(Script, FailedStepsAreCountedAndReported) {
   int failed = runner.run("tap nobody\nfly away\nwait soon\ndrag 1 2 3\nscreenshot " +
                           (tmp.path() / "missing" / "x.png").string() + "\nwait 10\n");
