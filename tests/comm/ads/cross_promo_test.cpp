@@ -151,10 +151,15 @@ TEST_F(CrossTest, AppsListFetchStoresOnlyDecodedLists) {
   http.answer(404, "[]");
   cross.getCrossAd();
   loop.runReady();
-  http.answer(200, "[{\"codeName\":\"x\",\"more\":" + testing_support::deepJson() + "}]");
-  cross.getCrossAd();
-  loop.runReady();
-  EXPECT_EQ(std::count(console.lines().begin(), console.lines().end(), "fetchZelkorAppsList error"), 2);
+  // Too deep or too large to keep inside the settings, though each would parse on its own.
+  for (std::string body : {"[{\"codeName\":\"x\",\"more\":" + testing_support::deepJson() + "}]",
+                           "[{\"codeName\":\"x\",\"more\":" + testing_support::deepJson(plat::kMaxJsonDepth - 2) + "}]",
+                           "[\"" + std::string(300 * 1024, 'x') + "\"]"}) {
+    http.answer(200, body);
+    cross.getCrossAd();
+    loop.runReady();
+  }
+  EXPECT_EQ(std::count(console.lines().begin(), console.lines().end(), "fetchZelkorAppsList error"), 4);
   EXPECT_FALSE(recorder.hasEverOccured("zelkCross_fetched"));
   http.answer(200, R"([{"codeName": "x", "androidURL": "https://s/x", "iosURL": "", "shortTilte": "X"}])");
   cross.getCrossAd();
