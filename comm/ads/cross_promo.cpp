@@ -11,10 +11,20 @@ std::string base(const CrossEnv& env) { return env.config.get("installServerBase
 bool noAnswer(const plat::HttpResponse& r) { return r.isError || r.status != 200 || r.body.empty(); }
 
 plat::Json listOrEmpty(const plat::Json& v) { return v.is_array() ? v : plat::Json::array(); }
+
+// Both lists are stored inside the settings, so they are held well within the store's own
+// limits: a list that filled them would stop every later settings write.
+constexpr std::size_t kMaxListBytes = 256u << 10;
+constexpr int kMaxListDepth = 8;
+std::optional<plat::Json> parseList(const std::string& body) {
+  auto v = plat::parseJson(body, kMaxListBytes, kMaxListDepth);
+  if (!v || !v->is_array()) return std::nullopt;
+  return v;
+}
 }  // namespace
 
 bool isOpenableLink(const std::string& url) {
-  for (const char* scheme : {"http://", "https://", "market://", "itms-apps://", "itms://"})
+  for (const char* scheme : {"http://", "https://", "market://", "amzn://", "itms-apps://", "itms://"})
     if (url.rfind(scheme, 0) == 0) return true;
   return false;
 }
@@ -48,9 +58,9 @@ void zelkorapps_profile::fetchAppsList() {
       env_.console.print("Network error: ", r.body);
       return;
     }
-    auto v = plat::parseJson(r.body);
     // Only a list is a list of installed apps.
-    if (!v || !v->is_array()) return;
+    auto v = parseList(r.body);
+    if (!v) return;
     env_.settings.set("appsListKey", *v);
     env_.recorder.record("prf_fetched");
   });
@@ -67,8 +77,8 @@ void zelkorapps_cross::fetchZelkorAppsList() {
       env_.console.print("Network error: ", r.body);
       return;
     }
-    auto v = plat::parseJson(r.body);
-    if (!v || !v->is_array()) {
+    auto v = parseList(r.body);
+    if (!v) {
       env_.console.print("fetchZelkorAppsList error");
       return;
     }

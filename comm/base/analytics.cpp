@@ -28,7 +28,8 @@ void analytics::report(std::string_view category, std::string_view action, std::
 std::string analytics::onceKey(const std::string& name) { return "report_once " + name + " " + name + "analytics"; }
 
 void analytics::reportOnce(const std::string& name) {
-  if (!active_) return;
+  // Without a plug-in nothing is sent, and the key stays free for a run that can send it.
+  if (!active_ || !plugin_) return;
   const std::string key = onceKey(name);
   if (recorder_.hasEverOccured(key)) return;
   report("report_once", name, name);

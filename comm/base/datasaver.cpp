@@ -1,5 +1,8 @@
 #include "comm/base/datasaver.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 namespace comm {
 
 namespace ioUtils {
@@ -21,27 +24,74 @@ void print(plat::Console& console, const Json& obj) { console.line(plat::dumpJso
 
 datasaver::datasaver(plat::Files& files, plat::Console& console, std::string name)
     : fileName(std::move(name)), files_(files), console_(console) {
-  auto obj = ioUtils::readObjFromFile(files_, console_, fileName);
-  if (obj && obj->is_object()) {
-    data = std::move(*obj);
-  } else if (files_.docExists(fileName)) {
-    // Present but unreadable: keep it aside at the first write so a damaged file is not lost.
-    corruptPending_ = true;
+  // Writes of a killed run leave their temporary files; nothing else will remove them.
+  files_.removeWriteLeftovers(fileName);
+  console_.print("readFile", fileName);
+  auto read = files_.readDocChecked(fileName, plat::kMaxJsonBytes);
+  switch (read.status) {
+    case plat::ReadStatus::missing:
+      break;
+    case plat::ReadStatus::ok:
+      if (auto obj = plat::parseJson(read.data); obj && obj->is_object()) {
+        data = std::move(*obj);
+        break;
+      }
+      [[fallthrough]];
+    case plat::ReadStatus::tooLarge:
+      // Damaged: kept aside at the first write so it is not lost.
+      corruptPending_ = true;
+      break;
+    case plat::ReadStatus::unreadable:
+      // Its content may be fine: never replace it from an empty table.
+      unreadable_ = true;
+      console_.print("Store file cannot be read, it is left as it is:", fileName);
+      break;
   }
 }
 
-bool datasaver::save() {
-  if (corruptPending_) {
-    if (files_.copyDoc(fileName, fileName + ".corrupt")) {
-      console_.print("Store file kept aside:", fileName + ".corrupt");
-      corruptPending_ = false;
-    }
+bool datasaver::keepAside() {
+  // Another object on this name may have replaced the damaged file since this one read it.
+  auto now = files_.readDocChecked(fileName, plat::kMaxJsonBytes);
+  if (now.status == plat::ReadStatus::missing) return true;
+  if (now.status == plat::ReadStatus::ok)
+    if (auto obj = plat::parseJson(now.data); obj && obj->is_object()) return true;
+  std::string slot;
+  for (int i = 1; i <= kCorruptSlots; ++i) {
+    slot = fileName + ".corrupt" + (i == 1 ? std::string() : "." + std::to_string(i));
+    auto p = files_.docPath(slot);
+    std::error_code ec;
+    if (p && !std::filesystem::exists(std::filesystem::symlink_status(*p, ec))) break;
   }
-  if (!ioUtils::writeObjToFile(files_, data, fileName)) {
+  // A rename needs no room on the disk, and a failed one leaves the damaged file where it was.
+  if (!files_.renameDoc(fileName, slot)) return false;
+  if (auto dir = files_.docPath(fileName)) plat::Files::syncDirectory(dir->parent_path());
+  console_.print("Store file kept aside:", slot);
+  return true;
+}
+
+bool datasaver::save() {
+  if (unreadable_) {
     console_.print("Store write failed:", fileName);
     return false;
   }
-  corruptPending_ = false;
+  std::string text = plat::dumpJson(data);
+  if (text.size() > plat::kMaxJsonBytes || plat::jsonDepth(text, plat::kMaxJsonDepth) > plat::kMaxJsonDepth) {
+    // It could not be loaded again: the file keeps the last table that can.
+    console_.print("Store too large to write:", fileName);
+    console_.print("Store write failed:", fileName);
+    return false;
+  }
+  if (corruptPending_) {
+    if (!keepAside()) {
+      console_.print("Store write failed:", fileName);
+      return false;
+    }
+    corruptPending_ = false;
+  }
+  if (!files_.writeDoc(fileName, text)) {
+    console_.print("Store write failed:", fileName);
+    return false;
+  }
   return true;
 }
 
@@ -71,9 +121,10 @@ void eventRecorder::record(const std::string& e) {
 std::optional<std::int64_t> eventRecorder::lastOccur(const std::string& e) const {
   const Json* v = eventsSaver.find(e);
   if (!v) return std::nullopt;
-  auto t = plat::jget::asNumber(*v);
+  // A time out of range reads as never, so the difference cannot overflow.
+  auto t = plat::jget::asInteger(*v);
   if (!t) return std::nullopt;
-  return clock_.wallSecondsWhole() - static_cast<std::int64_t>(*t);
+  return clock_.wallSecondsWhole() - *t;
 }
 
 bool eventRecorder::hasOccurredRecently(const std::string& e, std::int64_t seconds) const {
@@ -86,8 +137,8 @@ bool eventRecorder::hasEverOccured(const std::string& e) const { return timesOcc
 std::int64_t eventRecorder::timesOccured(const std::string& e) const {
   const Json* v = eventsSaver.find(e + "timesOccured");
   if (!v) return 0;
-  auto n = plat::jget::asNumber(*v);
-  return n ? static_cast<std::int64_t>(*n) : 0;
+  auto n = plat::jget::asInteger(*v);
+  return n ? *n : 0;
 }
 
 void eventRecorder::incTimesOccured(const std::string& e) { eventsSaver.set(e + "timesOccured", timesOccured(e) + 1); }

@@ -24,8 +24,11 @@ void print(plat::Console& console, const Json& obj);
 }  // namespace ioUtils
 
 // A key-value table kept whole in one file named after the store. Read once when made; every set
-// rewrites the file. A file that cannot be read as a JSON object is kept aside as "<name>.corrupt"
-// before the first write replaces it.
+// rewrites the file. A file whose content is not a JSON object (or is too large or deep to read)
+// is renamed aside before the first write replaces it: "<name>.corrupt", then ".corrupt.2" up to
+// ".corrupt.5", the last slot taking the newest. A file that exists but cannot be read for another
+// reason is never replaced: values then stay in memory only. A table that could not be read back
+// (over the read limits) is not written either.
 class datasaver {
  public:
   datasaver(plat::Files& files, plat::Console& console, std::string fileName);
@@ -45,9 +48,13 @@ class datasaver {
   bool save();
 
  private:
+  static constexpr int kCorruptSlots = 5;
+  bool keepAside();
+
   plat::Files& files_;
   plat::Console& console_;
   bool corruptPending_ = false;
+  bool unreadable_ = false;
 };
 
 using dataSaver = datasaver;

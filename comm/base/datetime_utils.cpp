@@ -11,9 +11,9 @@ constexpr std::array<const char*, 7> kWeekdays = {"الأحد",   "الإثني�
 constexpr std::array<const char*, 12> kMonths = {"يناير",  "فبراير", "مارس",  "أبريل",  "مايو",   "يونيو",
                                                  "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
 
-// One or two decimal digits, nothing else.
+// Decimal digits, nothing else; more than four cannot be a time of day and are refused.
 std::optional<int> smallNumber(const std::string& s) {
-  if (s.empty() || s.size() > 2) return std::nullopt;
+  if (s.empty() || s.size() > 4) return std::nullopt;
   int v = 0;
   for (char c : s) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -22,13 +22,14 @@ std::optional<int> smallNumber(const std::string& s) {
   return v;
 }
 
-// Minutes of the day of "H:M"; further pieces are ignored.
+// 60 * H + M of "H:M", the pieces read as plain decimal numbers, so "24:00" is 1440 and closes a
+// window at the end of the day; further pieces are ignored.
 std::optional<int> minutesOfDay(std::string_view text) {
   auto parts = split(text, ':');
   if (parts.size() < 2) return std::nullopt;
   auto h = smallNumber(parts[0]);
   auto m = smallNumber(parts[1]);
-  if (!h || !m || *h > 23 || *m > 59) return std::nullopt;
+  if (!h || !m) return std::nullopt;
   return *h * 60 + *m;
 }
 

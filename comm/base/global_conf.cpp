@@ -3,17 +3,23 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace comm {
 namespace {
 
-// "ExpiresInHours" as a number or numeric text; anything else, or a value that is not finite, is 0.
+// "ExpiresInHours" as a number or numeric text (blanks around it allowed, as in " 24"); anything
+// else, or a value that is not finite, is 0.
 double expiryHours(const Json& v) {
   if (auto n = plat::jget::asNumber(v)) return std::isfinite(*n) ? *n : 0;
   if (auto s = plat::jget::asStr(v)) {
+    std::string_view t = *s;
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+    while (!t.empty() && blank(t.back())) t.remove_suffix(1);
     double d = 0;
-    auto [end, ec] = std::from_chars(s->data(), s->data() + s->size(), d);
-    if (ec == std::errc() && end == s->data() + s->size() && std::isfinite(d)) return d;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+    if (!t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(d)) return d;
   }
   return 0;
 }
@@ -76,11 +82,14 @@ void zelkorGlobalConf::download() {
       s->console.print("GlobalConf: answer not used, status", r.status);
       return;
     }
-    // Every pair into the table, then one write of the whole store. A null keeps the cached value.
+    // Every pair into the table, then one write of the whole store. A null removes the variable,
+    // as a set of none does.
     long stored = 0;
     for (const auto& [key, value] : body->items()) {
-      if (value.is_null()) continue;
-      s->cache.data[key] = value;
+      if (value.is_null())
+        s->cache.data.erase(key);
+      else
+        s->cache.data[key] = value;
       ++stored;
     }
     if (!s->cache.save()) return;  // not written: the next start asks again

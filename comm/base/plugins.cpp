@@ -1,11 +1,13 @@
 #include "comm/base/plugins.hpp"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace comm {
 
-PluginCallLog::PluginCallLog(plat::Files& files, plat::Console& console, std::string fileName)
-    : files_(files), console_(console), fileName_(std::move(fileName)) {}
+PluginCallLog::PluginCallLog(plat::Files& files, plat::Console& console, std::string fileName, std::size_t maxBytes)
+    : files_(files), console_(console), fileName_(std::move(fileName)), maxBytes_(maxBytes) {}
 
 void PluginCallLog::write(std::string_view plugin, std::string_view call, const plat::Json& args) noexcept {
   try {
@@ -14,10 +16,13 @@ void PluginCallLog::write(std::string_view plugin, std::string_view call, const 
     if (files_.failWrites()) return;
     auto path = files_.docPath(fileName_);
     if (!path) return;
-    plat::Json line = {{"plugin", plugin}, {"call", call}, {"args", args}};
+    std::string line = plat::dumpJson({{"plugin", plugin}, {"call", call}, {"args", args}}) + "\n";
+    std::error_code ec;
+    auto size = std::filesystem::file_size(*path, ec);
+    if (!ec && size + line.size() > maxBytes_) files_.renameDoc(fileName_, fileName_ + ".1");
     std::ofstream out(*path, std::ios::binary | std::ios::app);
     if (!out) return;
-    out << plat::dumpJson(line) << '\n';
+    out << line;
   } catch (...) {
     // A stand-in's record is a convenience; losing one line is better than failing the caller.
   }

@@ -25,10 +25,13 @@ class AnalyticsPlugin {
 };
 
 // Where the stand-ins put their calls. Appending is not atomic (a line may be cut short by a
-// crash); a failed write is dropped and never thrown.
+// crash); a failed write is dropped and never thrown. The file is capped: when a line would take
+// it past maxBytes it becomes "<name>.1" (replacing the one before) and a new file starts.
 class PluginCallLog {
  public:
-  PluginCallLog(plat::Files& files, plat::Console& console, std::string fileName = "plugin_calls.jsonl");
+  static constexpr std::size_t kMaxBytes = 1u << 20;
+  PluginCallLog(plat::Files& files, plat::Console& console, std::string fileName = "plugin_calls.jsonl",
+                std::size_t maxBytes = kMaxBytes);
   // Prints "Plugin:", plugin.operation and the arguments; appends
   // {"plugin":..,"call":..,"args":..} as one line.
   void write(std::string_view plugin, std::string_view call, const plat::Json& args) noexcept;
@@ -38,6 +41,7 @@ class PluginCallLog {
   plat::Files& files_;
   plat::Console& console_;
   std::string fileName_;
+  std::size_t maxBytes_;
 };
 
 class StandInCrashReports : public CrashReportPlugin {

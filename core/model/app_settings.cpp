@@ -72,7 +72,8 @@ T typed(const comm::datasaver& store, const Json* dflt, const std::string& key, 
 }  // namespace
 
 std::int64_t app_settings::getInt(const std::string& key) const {
-  return typed<std::int64_t>(store_, defaultOf(key), key, plat::jget::asNumber, 0);
+  // Whole numbers within +-2^53 only: a stored 8.9e38 or 2.5 reads as the default.
+  return typed<std::int64_t>(store_, defaultOf(key), key, plat::jget::asInteger, 0);
 }
 
 bool app_settings::getBool(const std::string& key) const {

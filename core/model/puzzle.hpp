@@ -38,13 +38,16 @@ class puzzle {
   void saveStatus();
   bool isSolvedPuzzle() const;
 
-  // Clue index ("1".."6") to count; the store's own entry for this puzzle.
-  const plat::Json& sylsRevealedMap() const { return map_; }
+  // Clue index ("1".."6") to count: the store's own entry for this puzzle, so two objects of one
+  // puzzle see each other's counts; an empty map while the puzzle has none.
+  const plat::Json& sylsRevealedMap() const;
 
  private:
+  // The entry in the store's table, made (or an entry that is not an object replaced) when asked.
+  plat::Json& entry();
+
   PuzzleProgressStore& progress_;
   plat::Console& console_;
-  plat::Json map_ = plat::Json::object();
 };
 
 }  // namespace core

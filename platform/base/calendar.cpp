@@ -127,7 +127,7 @@ std::optional<double> parseImf(std::string_view s) {
   return civilToEpoch(year, mon + 1, day, h, m, sec);
 }
 
-std::optional<double> parseRfc850(std::string_view s) {
+std::optional<double> parseRfc850(std::string_view s, int nowYear) {
   // Sunday, 06-Nov-94 08:49:37 GMT
   Reader r{s};
   int day, yy, h, m, sec;
@@ -136,8 +136,10 @@ std::optional<double> parseRfc850(std::string_view s) {
   if (mon < 0 || !r.lit("-") || !r.digits(2, yy) || !r.lit(" ") || !r.time(h, m, sec) || !r.lit(" GMT") ||
       !r.done())
     return std::nullopt;
-  // Two-digit years as POSIX reads them: 69-99 are 19xx, 00-68 are 20xx.
-  int year = yy >= 69 ? 1900 + yy : 2000 + yy;
+  // The year ending in yy that is at most fifty years ahead of now, else the one a century before.
+  int year = nowYear - ((nowYear % 100) + 100) % 100 + yy;
+  if (year > nowYear + 50) year -= 100;
+  if (year <= nowYear - 50) year += 100;
   return civilToEpoch(year, mon + 1, day, h, m, sec);
 }
 
@@ -208,11 +210,16 @@ double addDays(double epochSeconds, int days) {
 int daysBetween(double a, double b) { return static_cast<int>(localDayNumber(b) - localDayNumber(a)); }
 
 std::optional<double> parseHttpDate(std::string_view text) {
+  return parseHttpDate(text, static_cast<double>(std::time(nullptr)));
+}
+
+std::optional<double> parseHttpDate(std::string_view text, double nowEpochSeconds) {
   // Optional white space around a header value is not part of the date.
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (auto v = parseImf(text)) return v;
-  if (auto v = parseRfc850(text)) return v;
+  if (!std::isfinite(nowEpochSeconds) || std::fabs(nowEpochSeconds) > 1e15) nowEpochSeconds = 0;
+  if (auto v = parseRfc850(text, toUtc(nowEpochSeconds).year)) return v;
   return parseAsctime(text);
 }
 

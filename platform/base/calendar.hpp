@@ -32,8 +32,11 @@ double addDays(double epochSeconds, int days);
 // Calendar days from a's local date to b's local date.
 int daysBetween(double a, double b);
 
-// IMF-fixdate, RFC 850 and asctime forms; none when the text is none of them.
+// IMF-fixdate, RFC 850 and asctime forms; none when the text is none of them. An RFC 850
+// two-digit year is the one within fifty years ahead of now, else the latest such year before it
+// (RFC 7231); the first form reads now from the system clock.
 std::optional<double> parseHttpDate(std::string_view text);
+std::optional<double> parseHttpDate(std::string_view text, double nowEpochSeconds);
 // IMF-fixdate ("Sun, 06 Nov 1994 08:49:37 GMT").
 std::string formatHttpDate(double epochSeconds);
 

@@ -1,11 +1,14 @@
 #include "platform/base/files.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstdint>
 #include <system_error>
 
 namespace plat {
@@ -46,16 +49,60 @@ std::optional<fs::path> Files::resPath(std::string_view relPath) const {
 }
 
 std::optional<std::string> Files::readFile(const fs::path& path, std::size_t maxBytes) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  auto size = fs::file_size(path, ec);
-  if (ec || size > maxBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data(static_cast<std::size_t>(size), '\0');
-  in.read(data.data(), static_cast<std::streamsize>(size));
-  data.resize(static_cast<std::size_t>(in.gcount()));
-  return data;
+  auto r = readFileChecked(path, maxBytes);
+  if (r.status != ReadStatus::ok) return std::nullopt;
+  return std::move(r.data);
+}
+
+ReadResult Files::readFileChecked(const fs::path& path, std::size_t maxBytes) {
+  ReadResult r;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    r.status = errno == ENOENT || errno == ENOTDIR ? ReadStatus::missing : ReadStatus::unreadable;
+    return r;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    r.status = ReadStatus::unreadable;
+    return r;
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    r.status = ReadStatus::tooLarge;
+    return r;
+  }
+  r.data.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  // Read to the end even when the file grew since fstat, up to one byte past the limit.
+  const std::size_t stop = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+  while (true) {
+    if (got == r.data.size()) {
+      if (r.data.size() >= stop) break;
+      r.data.resize(std::min(stop, r.data.size() + 4096));
+    }
+    ssize_t n = ::read(fd, r.data.data() + got, r.data.size() - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return ReadResult{ReadStatus::unreadable, {}};
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got > maxBytes) return ReadResult{ReadStatus::tooLarge, {}};
+  r.data.resize(got);
+  r.status = ReadStatus::ok;
+  return r;
+}
+
+bool Files::syncDirectory(const fs::path& dir) {
+  int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
 }
 
 bool Files::writeFileAtomic(const fs::path& path, std::string_view data) {
@@ -80,13 +127,24 @@ bool Files::writeFileAtomic(const fs::path& path, std::string_view data) {
   if (ok && ::fsync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // The rename is in place; a failed directory sync only weakens durability, not the write.
+  syncDirectory(path.parent_path());
+  return true;
 }
 
 std::optional<std::string> Files::readDoc(std::string_view name) const {
   auto p = docPath(name);
   return p ? readFile(*p) : std::nullopt;
+}
+
+ReadResult Files::readDocChecked(std::string_view name, std::size_t maxBytes) const {
+  auto p = docPath(name);
+  if (!p) return ReadResult{ReadStatus::unreadable, {}};
+  return readFileChecked(*p, maxBytes);
 }
 
 std::optional<std::string> Files::readRes(std::string_view relPath) const {
@@ -128,6 +186,21 @@ bool Files::renameDoc(std::string_view from, std::string_view to) {
   std::error_code ec;
   fs::rename(*a, *b, ec);
   return !ec;
+}
+
+std::size_t Files::removeWriteLeftovers(std::string_view name) {
+  if (!validName(name) || failWrites_) return 0;
+  const std::string prefix = std::string(name) + ".tmp.";
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(docs_, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
+      std::error_code rm;
+      if (!it->is_directory(rm) && fs::remove(it->path(), rm)) ++removed;
+    }
+  }
+  return removed;
 }
 
 bool Files::removeDoc(std::string_view name) {

@@ -12,6 +12,14 @@ namespace plat {
 
 inline constexpr std::size_t kMaxFileBytes = 64u << 20;
 
+// Why a read gave no text: a caller may replace a missing or damaged file, but not one it could
+// not read for another reason (permissions, an I/O error, a directory in its place).
+enum class ReadStatus { ok, missing, tooLarge, unreadable };
+struct ReadResult {
+  ReadStatus status = ReadStatus::missing;
+  std::string data;  // the whole file when ok
+};
+
 class Files {
  public:
   Files(std::filesystem::path documents, std::filesystem::path resources);
@@ -29,6 +37,7 @@ class Files {
   std::optional<std::filesystem::path> resPath(std::string_view relPath) const;
 
   std::optional<std::string> readDoc(std::string_view name) const;
+  ReadResult readDocChecked(std::string_view name, std::size_t maxBytes = kMaxFileBytes) const;
   std::optional<std::string> readRes(std::string_view relPath) const;
   // Atomic: a temporary file beside the target, flushed, then renamed over it.
   bool writeDoc(std::string_view name, std::string_view data);
@@ -38,6 +47,9 @@ class Files {
   bool copyDoc(std::string_view from, std::string_view to);
   bool renameDoc(std::string_view from, std::string_view to);
   bool removeDoc(std::string_view name);
+  // Removes the temporary files that writes of name left behind when a run was killed
+  // ("<name>.tmp.*"); the number removed.
+  std::size_t removeWriteLeftovers(std::string_view name);
 
   // Tests: make every later write fail, as an unwritable documents directory would.
   void setFailWrites(bool fail) { failWrites_ = fail; }
@@ -45,7 +57,12 @@ class Files {
 
   static std::optional<std::string> readFile(const std::filesystem::path& path,
                                              std::size_t maxBytes = kMaxFileBytes);
+  static ReadResult readFileChecked(const std::filesystem::path& path, std::size_t maxBytes = kMaxFileBytes);
+  // The temporary file is synced before the rename and the directory after it, so the new
+  // content survives a power loss once this returns true.
   static bool writeFileAtomic(const std::filesystem::path& path, std::string_view data);
+  // Makes a rename or removal in dir durable.
+  static bool syncDirectory(const std::filesystem::path& dir);
 
  private:
   std::filesystem::path docs_;

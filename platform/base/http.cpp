@@ -1,6 +1,10 @@
 #include "platform/base/http.hpp"
 
 #include <cctype>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/base/files.hpp"
 
 namespace plat {
 namespace {
@@ -31,6 +35,28 @@ bool isHttpUrl(std::string_view url) {
   for (char c : url)
     if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
   return true;
+}
+
+namespace {
+constexpr std::string_view kDownloadInfix = ".download.";
+}
+
+std::string downloadTempName(std::string_view docName, RequestId id) {
+  return "." + std::string(docName) + std::string(kDownloadInfix) + std::to_string(::getpid()) + "." +
+         std::to_string(id);
+}
+
+std::size_t removeDownloadLeftovers(Files& files) {
+  if (files.failWrites()) return 0;
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(files.documentsDir(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < 2 || name[0] != '.' || name.find(kDownloadInfix) == std::string::npos) continue;
+    std::error_code rm;
+    if (it->is_regular_file(rm) && std::filesystem::remove(it->path(), rm)) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace plat

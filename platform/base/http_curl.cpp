@@ -39,6 +39,7 @@ struct Transfer {
   std::string docName;
   fs::path tmpPath, finalPath;
   std::FILE* file = nullptr;
+  std::function<bool(const fs::path&)> accept;
   bool writeFailed = false;
   bool began = false;
   std::int64_t bytes = 0;
@@ -91,7 +92,8 @@ class CurlHttp final : public Http, public IoSource {
     return id;
   }
 
-  RequestId download(const std::string& url, const std::string& docName,
+  using Http::download;
+  RequestId download(const std::string& url, const std::string& docName, DownloadOptions options,
                      std::function<void(const DownloadEvent&)> listener) override {
     auto req = std::make_shared<Request>();
     req->listener = std::move(listener);
@@ -106,8 +108,12 @@ class CurlHttp final : public Http, public IoSource {
       t->isDownload = true;
       t->docName = docName;
       t->finalPath = *finalPath;
-      t->tmpPath = files_.documentsDir() / ("." + docName + ".download." + std::to_string(::getpid()) + "." +
-                                            std::to_string(id));
+      t->accept = std::move(options.accept);
+      if (options.maxBytes > 0 && options.maxBytes < t->cap) {
+        t->cap = options.maxBytes;
+        curl_easy_setopt(t->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t->cap));
+      }
+      t->tmpPath = files_.documentsDir() / downloadTempName(docName, id);
       t->file = files_.failWrites() ? nullptr : std::fopen(t->tmpPath.c_str(), "wb");
     }
     if (!t || !t->file) {
@@ -200,6 +206,7 @@ class CurlHttp final : public Http, public IoSource {
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, opt_.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, opt_.lowSpeedSeconds);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, opt_.totalTimeoutMs);
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(opt_.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
@@ -305,9 +312,11 @@ class CurlHttp final : public Http, public IoSource {
       curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &priv);
       auto* t = reinterpret_cast<Transfer*>(priv);
       CURLcode result = msg->data.result;
+      // Out of the table first: nothing that finish calls can reach it there.
       auto it = transfers_.find(t->id);
-      finish(*t, result);
+      std::unique_ptr<Transfer> owned = std::move(it->second);
       transfers_.erase(it);
+      finish(*owned, result);
       any = true;
     }
     for (auto& [id, t] : transfers_) {
@@ -343,22 +352,34 @@ class CurlHttp final : public Http, public IoSource {
       return;
     }
     std::string why = ok ? std::string() : failure(t, result);
+    bool discarded = false;
     if (ok) {
       if (!t.began) announce(t);
-      // The body is whole on disk before it takes the name.
+      // The body is whole on disk before it is judged and takes the name.
       bool flushed = std::fflush(t.file) == 0 && ::fsync(::fileno(t.file)) == 0;
       flushed &= std::fclose(t.file) == 0;
       t.file = nullptr;
+      long status = 0;
+      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
       std::error_code ec;
-      if (flushed && !files_.failWrites()) fs::rename(t.tmpPath, t.finalPath, ec);
-      if (!flushed || files_.failWrites() || ec) {
+      if (!flushed || files_.failWrites()) {
         ok = false;
         why = "could not write the download";
+      } else if (status != 200 || (t.accept && !t.accept(t.tmpPath))) {
+        discarded = true;  // release removes the temporary file
       } else {
-        t.tmpPath.clear();
+        fs::rename(t.tmpPath, t.finalPath, ec);
+        if (ec) {
+          ok = false;
+          why = "could not write the download";
+        } else {
+          t.tmpPath.clear();
+          Files::syncDirectory(t.finalPath.parent_path());
+        }
       }
     }
     DownloadEvent e = event(t, "ended");
+    e.discarded = discarded;
     if (!ok) {
       e.isError = true;
       e.status = 0;

@@ -1,12 +1,33 @@
 #include "platform/base/json.hpp"
 
 #include <cmath>
-#include <limits>
 
 namespace plat {
 
-std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes) {
+int jsonDepth(std::string_view text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > deepest && (deepest = depth) > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes, int maxDepth) {
   if (text.size() > maxBytes) return std::nullopt;
+  if (jsonDepth(text, maxDepth) > maxDepth) return std::nullopt;
   Json v = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (v.is_discarded()) return std::nullopt;
   return v;
@@ -41,15 +62,21 @@ std::optional<double> asNumber(const Json& v) {
 }
 
 std::optional<std::int64_t> asInteger(const Json& v) {
+  if (v.is_number_unsigned()) {
+    auto u = v.get<std::uint64_t>();
+    if (u > static_cast<std::uint64_t>(kMaxSafeInteger)) return std::nullopt;
+    return static_cast<std::int64_t>(u);
+  }
   if (v.is_number_integer()) {
-    if (v.is_number_unsigned() &&
-        v.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-      return std::nullopt;
-    return v.get<std::int64_t>();
+    auto i = v.get<std::int64_t>();
+    if (i > kMaxSafeInteger || i < -kMaxSafeInteger) return std::nullopt;
+    return i;
   }
   if (v.is_number_float()) {
+    // Compared as doubles before the cast: casting an out-of-range double is undefined.
     double d = v.get<double>();
-    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 9.0e15) return std::nullopt;
+    if (!std::isfinite(d) || std::floor(d) != d || std::fabs(d) > static_cast<double>(kMaxSafeInteger))
+      return std::nullopt;
     return static_cast<std::int64_t>(d);
   }
   return std::nullopt;

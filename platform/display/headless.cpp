@@ -65,7 +65,9 @@ void HeadlessDriver::tapAt(double x, double y) {
   send(TouchPhase::Ended, x, y, 0);
 }
 
+// Once the app has quit nothing reaches it any more, as on a phone.
 void HeadlessDriver::send(TouchPhase phase, double x, double y, int id) {
+  if (stage_->quitRequested()) return;
   stage_->touch(phase, x, y, id);
   settle();
 }
@@ -87,6 +89,7 @@ void HeadlessDriver::drag(double x1, double y1, double x2, double y2, std::int64
 }
 
 void HeadlessDriver::back() {
+  if (stage_->quitRequested()) return;
   stage_->key("back", true);
   settle();
   stage_->key("back", false);
@@ -94,6 +97,7 @@ void HeadlessDriver::back() {
 }
 
 void HeadlessDriver::appEvent(AppEvent e) {
+  if (stage_->quitRequested()) return;
   stage_->appEvent(e);
   settle();
 }

@@ -84,20 +84,12 @@ int ScriptRunner::run(std::string_view script) {
   std::istringstream in{std::string(script)};
   std::string line;
   int lineNo = 0;
-  bool quit = false;
   while (std::getline(in, line)) {
     ++lineNo;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::istringstream words(line);
     std::string cmd;
     if (!(words >> cmd) || cmd[0] == '#') continue;
-    // Once the app has quit it takes no further input; a step left over is a fault of the script.
-    if (quit || driver_->stage().quitRequested()) {
-      quit = true;
-      ++failed;
-      console_->print("script line " + std::to_string(lineNo) + ": " + line + ": the app has quit");
-      continue;
-    }
     Args args;
     for (std::string w; words >> w;) args.push_back(w);
     auto it = steps_.find(cmd);
@@ -107,6 +99,10 @@ int ScriptRunner::run(std::string_view script) {
     if (err) {
       ++failed;
       console_->print("script line " + std::to_string(lineNo) + ": " + line + ": " + *err);
+    }
+    if (driver_->stage().quitRequested()) {
+      console_->print("script: the app quit at line " + std::to_string(lineNo) + "; later steps are not run");
+      break;
     }
   }
   return failed;

@@ -97,14 +97,15 @@ RequestId FakeHttp::get(const std::string& url, std::function<void(const HttpRes
   return id;
 }
 
-RequestId FakeHttp::download(const std::string& url, const std::string& docName,
+RequestId FakeHttp::download(const std::string& url, const std::string& docName, DownloadOptions options,
                              std::function<void(const DownloadEvent&)> listener) {
   RequestId id = nextId_++;
   sent_.push_back({id, "download", url, docName});
   HttpResponse r = answerFor(url);
   Files* files = files_;
   auto shared = shared_;
-  send(id, [r = std::move(r), docName, listener = std::move(listener), files, shared, id] {
+  send(id, [r = std::move(r), docName, options = std::move(options), listener = std::move(listener), files, shared,
+            id] {
     DownloadEvent e;
     e.fileName = docName;
     auto fail = [&](std::string why) {
@@ -115,6 +116,7 @@ RequestId FakeHttp::download(const std::string& url, const std::string& docName,
       if (listener) listener(e);
     };
     if (r.isError) return fail(r.errorText);
+    if (!files || !files->docPath(docName)) return fail("could not start the download");
     auto size = static_cast<std::int64_t>(r.body.size());
     e.status = r.status;
     e.bytesEstimated = size;
@@ -123,13 +125,22 @@ RequestId FakeHttp::download(const std::string& url, const std::string& docName,
     e.phase = "began";
     if (listener) listener(e);
     if (gone()) return;
+    if (options.maxBytes > 0 && r.body.size() > options.maxBytes)
+      return fail("answer larger than " + std::to_string(options.maxBytes) + " bytes");
     e.phase = "progress";
     e.bytesTransferred = size;
     if (listener) listener(e);
     if (gone()) return;
-    // Like the real client: the whole body takes the name when the download ends, whatever the status.
-    if (!files || !files->writeDoc(docName, r.body)) return fail("could not write the download");
+    const std::string tmp = downloadTempName(docName, id);
+    if (!files->writeDoc(tmp, r.body)) return fail("could not write the download");
     e.phase = "ended";
+    if (r.status != 200 || (options.accept && !options.accept(*files->docPath(tmp)))) {
+      files->removeDoc(tmp);
+      e.discarded = true;
+    } else if (!files->renameDoc(tmp, docName)) {
+      files->removeDoc(tmp);
+      return fail("could not write the download");
+    }
     if (listener) listener(e);
   });
   return id;

@@ -52,7 +52,10 @@ class FakeHttp final : public Http {
   bool cancelled(RequestId id) const;
 
   RequestId get(const std::string& url, std::function<void(const HttpResponse&)> done) override;
-  RequestId download(const std::string& url, const std::string& docName,
+  // As the real client: only a 200 answer within options.maxBytes that options.accept takes is
+  // put in place; the body is judged in a temporary file of the documents directory.
+  using Http::download;
+  RequestId download(const std::string& url, const std::string& docName, DownloadOptions options,
                      std::function<void(const DownloadEvent&)> listener) override;
   void cancel(RequestId id) override;
 

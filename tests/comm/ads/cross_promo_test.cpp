@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
+#include "support/hostile_json.hpp"
 #include "support/temp_dir.hpp"
 
 using namespace comm;
@@ -28,7 +30,8 @@ class ScriptedHttp : public plat::Http {
     loop_.post([r, done] { done(r); });
     return urls.size();
   }
-  plat::RequestId download(const std::string&, const std::string&, std::function<void(const plat::DownloadEvent&)>) override {
+  plat::RequestId download(const std::string&, const std::string&, plat::DownloadOptions,
+                           std::function<void(const plat::DownloadEvent&)>) override {
     return 0;
   }
   void cancel(plat::RequestId) override {}
@@ -116,6 +119,7 @@ TEST_F(CrossTest, CrossAdSelection) {
     {"codeName": "notitle", "androidURL": "https://s/n", "iosURL": "https://s/i"},
     {"codeName": "evil", "androidURL": "javascript:alert(1)", "iosURL": "", "shortTilte": "bad link"},
     {"codeName": "rst", "androidURL": "https://s/rst", "iosURL": "", "shortTilte": "restricted"},
+    {"codeName": "kindle", "androidURL": "amzn://apps/android?p=x", "iosURL": "", "shortTilte": "kindle store"},
     {"codeName": "andr", "androidURL": "market://details?id=x", "iosURL": "", "shortTilte": "android only"},
     {"codeName": "andr", "androidURL": "https://s/dup", "iosURL": "https://s/dup", "shortTilte": "again"},
     {"codeName": "last", "androidURL": "https://s/last", "iosURL": "https://s/last", "shortTilte": "last"}
@@ -125,6 +129,8 @@ TEST_F(CrossTest, CrossAdSelection) {
     auto r = cross.getCrossAd();
     return r ? r->shortTilte : std::string("none");
   };
+  EXPECT_EQ(pick(), "kindle store");
+  settings.values["gotcrs_aw_kindle"] = true;
   EXPECT_EQ(pick(), "android only");
   settings.values["nojkey"] = true;
   EXPECT_EQ(pick(), "restricted");
@@ -145,6 +151,15 @@ TEST_F(CrossTest, AppsListFetchStoresOnlyDecodedLists) {
   http.answer(404, "[]");
   cross.getCrossAd();
   loop.runReady();
+  // Too deep or too large to keep inside the settings, though each would parse on its own.
+  for (std::string body : {"[{\"codeName\":\"x\",\"more\":" + testing_support::deepJson() + "}]",
+                           "[{\"codeName\":\"x\",\"more\":" + testing_support::deepJson(plat::kMaxJsonDepth - 2) + "}]",
+                           "[\"" + std::string(300 * 1024, 'x') + "\"]"}) {
+    http.answer(200, body);
+    cross.getCrossAd();
+    loop.runReady();
+  }
+  EXPECT_EQ(std::count(console.lines().begin(), console.lines().end(), "fetchZelkorAppsList error"), 4);
   EXPECT_FALSE(recorder.hasEverOccured("zelkCross_fetched"));
   http.answer(200, R"([{"codeName": "x", "androidURL": "https://s/x", "iosURL": "", "shortTilte": "X"}])");
   cross.getCrossAd();

@@ -4,6 +4,7 @@
 
 #include "comm/base/global_conf.hpp"
 #include "comm/base/network_clock.hpp"
+#include "support/hostile_json.hpp"
 #include "support/temp_dir.hpp"
 
 using plat::HttpResponse;
@@ -23,7 +24,8 @@ class ScriptedHttp : public plat::Http {
     requests.push_back({url, std::move(done)});
     return requests.size();
   }
-  plat::RequestId download(const std::string&, const std::string&, std::function<void(const plat::DownloadEvent&)>) override {
+  plat::RequestId download(const std::string&, const std::string&, plat::DownloadOptions,
+                           std::function<void(const plat::DownloadEvent&)>) override {
     return 0;
   }
   void cancel(plat::RequestId) override {}
@@ -170,6 +172,8 @@ TEST_F(ConfTest, StalenessTable) {
       {"not a number", 3600, "soon", true, nullptr, "GlobalConf expiry\t0\tHours"},
       {"not finite", 3600, "inf", true, nullptr, "GlobalConf expiry\t0\tHours"},
       {"fractional", 3600, "1.5", false, nullptr, "GlobalConf expiry\t1.5\tHours"},
+      {"blanks around the text", 3600, " 24\t", false, nullptr, "GlobalConf expiry\t24\tHours"},
+      {"only blanks", 3600, "  ", true, nullptr, "GlobalConf expiry\t0\tHours"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,19 +222,20 @@ TEST_F(ConfTest, StoredAnswerMergesIntoTheCacheWithOneWrite) {
   EXPECT_EQ(recorder.timesOccured("CONF_LAST_REFRESH"), 1);
   EXPECT_EQ(onDisk()["adfalcon_gmt_begin"], "09:00");
 
-  // A later answer without the switch keeps it; a null keeps the cached value too.
+  // A later answer without the switch keeps it; a null removes the cached value, as a set of
+  // none does.
   loop.setWallSeconds(loop.wallSeconds() + 25 * 3600);
   conf->refresh();
   ASSERT_EQ(http.requests.size(), 2u);
   http.answerLast(jsonAnswer(200, R"({"adfalcon_enabled":"true","adfalcon_gmt_begin":null,"n":{"deep":[1,2]}})"));
+  EXPECT_TRUE(console.contains("GlobalConf: cached\t3\tvars"));
   EXPECT_TRUE(conf->isOn("maddict_enabled"));
   EXPECT_TRUE(conf->isOn("adfalcon_enabled"));
-  EXPECT_EQ(conf->getVar("adfalcon_gmt_begin"), "09:00");
+  EXPECT_EQ(conf->getVar("adfalcon_gmt_begin", "23:59"), "23:59");
   EXPECT_EQ(conf->getVar("n"), (Json{{"deep", {1, 2}}}));
   EXPECT_EQ(recorder.timesOccured("CONF_LAST_REFRESH"), 2);
   EXPECT_EQ(onDisk(), (Json{{"maddict_enabled", "true"},
                             {"ExpiresInHours", "24"},
-                            {"adfalcon_gmt_begin", "09:00"},
                             {"adfalcon_enabled", "true"},
                             {"n", {{"deep", {1, 2}}}}}));
   // The next run reads the cache.
@@ -257,11 +262,12 @@ TEST_F(ConfTest, OnlyStatus200WithAnObjectIsStored) {
   for (auto r : {jsonAnswer(200, "[1,2]"), jsonAnswer(200, "42"), jsonAnswer(200, "\"true\""),
                  jsonAnswer(200, "<html><body>Bad gateway</body></html>"), jsonAnswer(200, ""),
                  jsonAnswer(200, "null"), jsonAnswer(200, "{\"a\":"), jsonAnswer(500, R"({"maddict_enabled":"false"})"),
-                 jsonAnswer(304, R"({"maddict_enabled":"false"})"), noAnswer()}) {
+                 jsonAnswer(304, R"({"maddict_enabled":"false"})"), noAnswer(),
+                 jsonAnswer(200, "{\"maddict_enabled\":\"false\",\"deep\":" + testing_support::deepJson() + "}")}) {
     conf->refresh();
     http.answerLast(r);
   }
-  EXPECT_EQ(http.requests.size(), 10u);
+  EXPECT_EQ(http.requests.size(), 11u);
   EXPECT_TRUE(console.contains("GlobalConf: Network error!"));
   EXPECT_FALSE(recorder.hasEverOccured("CONF_LAST_REFRESH"));
   EXPECT_FALSE(files.docExists("EventRecorder_records"));

@@ -32,12 +32,24 @@ TEST(TimeWindow, TableOfCases) {
 
 TEST(TimeWindow, TextThatIsNotATimeOfDayClosesTheWindow) {
   // Each would be inside a whole-day window if it were read as a time.
-  for (const char* bad : {"", "12", "ab:cd", "+8:30", " 8:30", "8: 30", "-1:00", "24:00", "12:60", "123:00",
-                          "0x1:00", "8.5:00", "99999999999999999999:00"}) {
+  for (const char* bad : {"", "12", "ab:cd", "+8:30", " 8:30", "8: 30", "-1:00", "0x1:00", "8.5:00", "12345:00",
+                          "99999999999999999999:00"}) {
     EXPECT_FALSE(du::isTimeInIntervalStr(bad, "00:01", "00:00")) << '"' << bad << '"';
     EXPECT_FALSE(du::isTimeInIntervalStr("12:00", bad, "23:00")) << '"' << bad << '"';
     EXPECT_FALSE(du::isTimeInIntervalStr("12:00", "00:00", bad)) << '"' << bad << '"';
   }
+}
+
+TEST(TimeWindow, PiecesAreDecimalNumbersWhateverTheirSize) {
+  // "24:00" ends a window at the end of the day; "12:60" is 13:00.
+  struct Case {
+    const char *time, *begin, *end;
+    bool inside;
+  } cases[] = {{"23:59", "09:00", "24:00", true}, {"08:59", "09:00", "24:00", false},
+               {"13:00", "12:60", "14:00", true}, {"12:59", "12:60", "14:00", false},
+               {"23:59", "22:00", "0024:0000", true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(du::isTimeInIntervalStr(c.time, c.begin, c.end), c.inside) << c.time << " " << c.begin << "-" << c.end;
 }
 
 TEST(DateTexts, NamesAndPlainFormat) {

@@ -193,6 +193,20 @@ TEST_F(Breadcrumbs, CallLogNeverThrowsWhenItCannotWrite) {
   EXPECT_EQ(fileLines().size(), 1u);
 }
 
+TEST_F(Breadcrumbs, CallLogIsCapped) {
+  comm::PluginCallLog capped(files, console, "calls.jsonl", 2000);
+  comm::StandInCrashReports c(capped);
+  for (int i = 0; i < 500; ++i) c.log("F: breadcrumb number " + std::to_string(i));
+  auto size = [&](const char* name) { return std::filesystem::file_size(*files.docPath(name)); };
+  EXPECT_LE(size("calls.jsonl"), 2000u);
+  EXPECT_LE(size("calls.jsonl.1"), 2000u);
+  EXPECT_GT(size("calls.jsonl") + size("calls.jsonl.1"), 2000u);
+  std::string last = *files.readDoc("calls.jsonl");
+  EXPECT_NE(last.find("breadcrumb number 499\""), std::string::npos);
+  EXPECT_EQ(last.back(), '\n');
+  EXPECT_FALSE(files.docExists("calls.jsonl.2"));
+}
+
 using Analytics = PluginFixture;
 
 TEST_F(Analytics, ReportOnceSendsOneEventAndRecordsTheKeyOnAndroid) {
@@ -210,6 +224,19 @@ TEST_F(Analytics, ReportOnceSendsOneEventAndRecordsTheKeyOnAndroid) {
   EXPECT_EQ(lines[2]["args"]["label"], "12");
   EXPECT_EQ(comm::analytics::onceKey("OpenedSplash"), "report_once OpenedSplash OpenedSplashanalytics");
   EXPECT_EQ(recorder.timesOccured("report_once OpenedSplash OpenedSplashanalytics"), 1);
+}
+
+TEST_F(Analytics, ReportOnceWithoutAPluginRecordsNothing) {
+  // Nothing was sent, so a later run with the plug-in still sends the event.
+  comm::eventRecorder recorder(files, console, loop);
+  device phone(comm::desktopProfile(), console);
+  comm::analytics none(phone, recorder, nullptr);
+  none.reportOnce("OpenedSplash");
+  EXPECT_FALSE(recorder.hasEverOccured(comm::analytics::onceKey("OpenedSplash")));
+  comm::analytics a(phone, recorder, &ga);
+  a.reportOnce("OpenedSplash");
+  EXPECT_EQ(fileLines().size(), 1u);
+  EXPECT_TRUE(recorder.hasEverOccured(comm::analytics::onceKey("OpenedSplash")));
 }
 
 TEST_F(Analytics, NothingOnIos) {

@@ -96,3 +96,23 @@ TEST_F(SettingsTest, CoinsUpdateStoresThenAnnounces) {
   auto again = make();
   EXPECT_EQ(again.getInt(app_settings::coinsKey), -8);
 }
+
+TEST_F(SettingsTest, NumbersOutOfRangeReadAsTheDefault) {
+  // Each would overflow, or be cut, where it is turned into a whole number.
+  for (const char* stored : {"8.9e38", "-8.9e38", "9.2e18", "-9.2e18", "1e19", "9223372036854775807",
+                             "18446744073709551615", "9007199254740993", "2.5"}) {
+    ASSERT_TRUE(files.writeDoc("settings", std::string(R"({"coins1": )") + stored + "}"));
+    auto s = make();
+    EXPECT_EQ(s.getInt(app_settings::coinsKey), 5) << stored;
+  }
+  ASSERT_TRUE(files.writeDoc("settings", R"({"coins1": 9007199254740992, "rfrdpz": 3.0})"));
+  auto s = make();
+  EXPECT_EQ(s.getInt(app_settings::coinsKey), std::int64_t{1} << 53);
+  EXPECT_EQ(s.getInt(app_settings::refreshDPZ), 3);
+}
+
+TEST(AppCodeName, BuildConfigurationAndCodeHoldOneValue) {
+  auto config = plat::BuildConfig::load(SC_CONFIG_FILE);
+  ASSERT_TRUE(config);
+  EXPECT_EQ(config->get("appCodeName"), app_settings::appCodeName);
+}

@@ -85,3 +85,19 @@ TEST_F(PuzzleTest, DamagedCountsReadAsAbsent) {
   // Saving keeps the first puzzle's stored values as they were.
   EXPECT_EQ(onDisk()["1_puzz_id_81"]["3"], 7);
 }
+
+TEST_F(PuzzleTest, TwoObjectsOfOnePuzzleShareTheStoresEntry) {
+  // The menu and a play screen, say: neither overwrites the other's counts.
+  PuzzleProgressStore store(files, console);
+  puzzle menu(rec, store, console);
+  puzzle play(rec, store, console);
+  play.saveRevealedClue(1, 2);
+  menu.saveRevealedClue(4, 1);
+  EXPECT_EQ(menu.getRevealedNum(1), 2);
+  EXPECT_EQ(play.getRevealedNum(4), 1);
+  EXPECT_EQ(&menu.sylsRevealedMap(), store.store.find("1_puzz_id_81"));
+  EXPECT_EQ(onDisk(), (Json{{"1_puzz_id_81", {{"1", 2}, {"4", 1}}}}));
+  // A change through the store is seen by the objects at once.
+  store.store.data["1_puzz_id_81"]["2"] = 3;
+  EXPECT_EQ(menu.getRevealedNum(2), 3);
+}

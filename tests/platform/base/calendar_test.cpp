@@ -140,8 +140,27 @@ TEST(HttpDate, ParsesTheThreeForms) {
   }
   EXPECT_EQ(parseHttpDate("Thu, 29 Feb 2024 23:59:59 GMT"), 1709251199.0);
   EXPECT_EQ(parseHttpDate("Sat Nov 16 08:49:37 1994"), kNov6_1994 + 10 * 86400.0);
-  EXPECT_EQ(parseHttpDate("Thursday, 01-Jan-70 00:00:00 GMT"), 0.0);
-  EXPECT_EQ(parseHttpDate("Friday, 01-Jan-10 00:00:00 GMT"), 1262304000.0);  // two-digit years below 69 are 20xx
+}
+
+TEST(HttpDate, TwoDigitYearsFollowTheFiftyYearRule) {
+  // A year more than fifty years ahead is the latest past year with those digits.
+  const double mid2025 = 1748736000;  // 1 June 2025
+  const double mid2090 = 3800000000;  // 2090
+  struct Case {
+    const char* text;
+    double now;
+    int year;
+  } cases[] = {{"Sunday, 06-Nov-94 08:49:37 GMT", mid2025, 1994}, {"Friday, 01-Jan-10 00:00:00 GMT", mid2025, 2010},
+               {"Thursday, 01-Jan-70 00:00:00 GMT", mid2025, 2070}, {"Monday, 01-Jan-75 00:00:00 GMT", mid2025, 2075},
+               {"Monday, 01-Jan-76 00:00:00 GMT", mid2025, 1976},   {"Monday, 01-Jan-94 00:00:00 GMT", mid2090, 2094},
+               {"Monday, 01-Jan-40 00:00:00 GMT", mid2090, 2140},   {"Monday, 01-Jan-41 00:00:00 GMT", mid2090, 2041},
+               {"Monday, 01-Jan-00 00:00:00 GMT", 0, 2000},         {"Monday, 01-Jan-21 00:00:00 GMT", 0, 1921}};
+  for (const auto& c : cases) {
+    auto t = parseHttpDate(c.text, c.now);
+    ASSERT_TRUE(t) << c.text;
+    EXPECT_EQ(toUtc(*t).year, c.year) << c.text << " at " << c.now;
+  }
+  EXPECT_EQ(parseHttpDate("Thursday, 01-Jan-70 00:00:00 GMT", 1e300), 0.0);  // a clock beyond reason counts as 1970
 }
 
 TEST(HttpDate, RefusesGarbledText) {

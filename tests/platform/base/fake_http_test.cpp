@@ -90,10 +90,34 @@ TEST_F(FakeHttpTest, DownloadsWriteTheFileAndReportPhases) {
   EXPECT_EQ(files.readDoc("puzz_1.txt"), "body");
 
   events.clear();
+  files.writeDoc("m.txt", "old");
   http.download("http://a/missing", "m.txt", keep);
   loop.runReady();
   EXPECT_EQ(events.back().status, 404);
   EXPECT_FALSE(events.back().isError);
+  EXPECT_TRUE(events.back().discarded);
+  EXPECT_EQ(files.readDoc("m.txt"), "old");
+
+  // The caller's check and size cap, as the real client has them.
+  events.clear();
+  std::string seen;
+  plat::DownloadOptions refuse;
+  refuse.accept = [&](const std::filesystem::path& tmp) {
+    seen = plat::Files::readFile(tmp).value_or("");
+    return false;
+  };
+  http.download("http://a/puzz_1.txt", "m.txt", refuse, keep);
+  loop.runReady();
+  EXPECT_EQ(seen, "body");
+  EXPECT_TRUE(events.back().discarded);
+  EXPECT_EQ(files.readDoc("m.txt"), "old");
+  events.clear();
+  plat::DownloadOptions small;
+  small.maxBytes = 3;
+  http.download("http://a/puzz_1.txt", "m.txt", small, keep);
+  loop.runReady();
+  EXPECT_TRUE(events.back().isError);
+  EXPECT_EQ(files.readDoc("m.txt"), "old");
 
   events.clear();
   files.writeDoc("o.txt", "old");

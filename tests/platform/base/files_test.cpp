@@ -1,6 +1,11 @@
 #include "platform/base/files.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -45,4 +50,43 @@ TEST(Files, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(files.writeDoc("store", "new"));
   EXPECT_EQ(files.readDoc("store"), "old");
   EXPECT_FALSE(files.readDoc("missing").has_value());
+}
+
+TEST(Files, CheckedReadTellsWhyThereIsNoText) {
+  testing_support::TempDir dir;
+  Files files(dir.path() / "docs", dir.path() / "res");
+  ASSERT_TRUE(files.writeDoc("small", "12345"));
+  std::filesystem::create_directory(files.documentsDir() / "dir");
+  struct Case {
+    const char* name;
+    std::size_t max;
+    plat::ReadStatus status;
+  } cases[] = {{"small", 5, plat::ReadStatus::ok},
+               {"small", 4, plat::ReadStatus::tooLarge},
+               {"missing", 100, plat::ReadStatus::missing},
+               {"dir", 100, plat::ReadStatus::unreadable},
+               {"../escape", 100, plat::ReadStatus::unreadable}};
+  for (const auto& c : cases) EXPECT_EQ(files.readDocChecked(c.name, c.max).status, c.status) << c.name << c.max;
+  EXPECT_EQ(files.readDocChecked("small").data, "12345");
+}
+
+TEST(Files, WriteOnAFullDiskKeepsTheOldFileAndNoTemporary) {
+  testing_support::TempDir dir;
+  Files files(dir.path() / "docs", dir.path() / "res");
+  ASSERT_TRUE(files.writeDoc("store", "old"));
+  // A file size limit makes writes fail as a full disk does, in a child so the limit stays there.
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lim{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    ::_exit(files.writeDoc("store", std::string(4096, 'n')) ? 1 : 0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(files.readDoc("store"), "old");
+  int count = 0;
+  for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(files.documentsDir())) ++count;
+  EXPECT_EQ(count, 1);
 }

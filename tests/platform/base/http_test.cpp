@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -269,14 +270,91 @@ TEST_F(HttpTest, DownloadReportsPhasesAndPlacesTheFile) {
   EXPECT_EQ(docNames(), std::vector<std::string>{"puzz_7.txt"});
 }
 
-TEST_F(HttpTest, DownloadOfAnErrorPageReportsItsStatus) {
-  auto events = fetchFile(server.url("/missing.txt"), "stats_dpz.txt");
-  ASSERT_GE(events.size(), 2u);
-  EXPECT_EQ(events[0].phase, "began");
-  EXPECT_EQ(events[0].status, 404);
-  EXPECT_FALSE(events.back().isError);
-  EXPECT_EQ(events.back().status, 404);
-  EXPECT_EQ(files.readDoc("stats_dpz.txt"), "not found");  // kept or removed by the caller
+TEST_F(HttpTest, DownloadOfAnErrorPageReportsItsStatusAndKeepsTheOldFile) {
+  server.route("/broken.txt", Route{500, "server error", {}});
+  server.route("/moved.txt", Route{204, "", {}});
+  files.writeDoc("stats_dpz.txt", "cached");
+  for (auto [path, status] : {std::pair{"/missing.txt", 404}, {"/broken.txt", 500}, {"/moved.txt", 204}}) {
+    auto events = fetchFile(server.url(path), "stats_dpz.txt");
+    ASSERT_GE(events.size(), 2u) << path;
+    EXPECT_EQ(events[0].phase, "began");
+    EXPECT_EQ(events[0].status, status);
+    EXPECT_FALSE(events.back().isError);
+    EXPECT_TRUE(events.back().discarded);
+    EXPECT_EQ(events.back().status, status);
+    EXPECT_EQ(files.readDoc("stats_dpz.txt"), "cached") << path;
+    EXPECT_EQ(docNames(), std::vector<std::string>{"stats_dpz.txt"}) << path;
+  }
+}
+
+TEST_F(HttpTest, CallersCheckAndSizeCapDecideWhatTakesTheName) {
+  files.writeDoc("puzz_3.txt", "cached");
+  server.route("/puzz_3.txt", Route{200, bytes(3000), {}});
+  std::vector<std::string> judged;
+  bool verdict = false;
+  plat::DownloadOptions opt;
+  opt.accept = [&](const std::filesystem::path& tmp) {
+    judged.push_back(plat::Files::readFile(tmp).value_or("<none>"));
+    EXPECT_EQ(tmp.parent_path(), files.documentsDir());
+    return verdict;
+  };
+  auto run = [&](const plat::DownloadOptions& o) {
+    std::vector<DownloadEvent> events;
+    http->download(server.url("/puzz_3.txt"), "puzz_3.txt", o, [&](const DownloadEvent& e) { events.push_back(e); });
+    EXPECT_TRUE(loop.runUntil([&] { return !events.empty() && events.back().phase == "ended"; }, 10000));
+    return events.empty() ? DownloadEvent{} : events.back();
+  };
+  DownloadEvent end = run(opt);
+  EXPECT_TRUE(end.discarded);
+  EXPECT_FALSE(end.isError);
+  EXPECT_EQ(end.status, 200);
+  EXPECT_EQ(judged, std::vector<std::string>{bytes(3000)});  // the whole body
+  EXPECT_EQ(files.readDoc("puzz_3.txt"), "cached");
+  EXPECT_EQ(docNames(), std::vector<std::string>{"puzz_3.txt"});
+
+  verdict = true;
+  end = run(opt);
+  EXPECT_FALSE(end.discarded);
+  EXPECT_EQ(files.readDoc("puzz_3.txt"), bytes(3000));
+
+  files.writeDoc("puzz_3.txt", "cached");
+  opt.maxBytes = 2999;
+  end = run(opt);
+  EXPECT_TRUE(end.isError);
+  EXPECT_EQ(judged.size(), 2u);  // not asked about a body that was cut short
+  EXPECT_EQ(files.readDoc("puzz_3.txt"), "cached");
+  EXPECT_EQ(docNames(), std::vector<std::string>{"puzz_3.txt"});
+  opt.maxBytes = 3000;
+  EXPECT_FALSE(run(opt).isError);
+}
+
+TEST_F(HttpTest, AnswerThatDripsEndsAtTheOverallDeadline) {
+  // Ten bytes a second passes the low-speed rule for ever; only the deadline ends it.
+  plat::HttpOptions opt;
+  opt.totalTimeoutMs = 1500;
+  make(opt);
+  Route drip{200, bytes(600), {}};
+  drip.chunkBytes = 1;
+  drip.chunkDelayMs = 100;
+  server.route("/drip", drip);
+  files.writeDoc("drip.txt", "old");
+  auto start = std::chrono::steady_clock::now();
+  HttpResponse r = fetch(server.url("/drip"));
+  EXPECT_TRUE(r.isError);
+  auto events = fetchFile(server.url("/drip"), "drip.txt");
+  ASSERT_FALSE(events.empty());
+  EXPECT_TRUE(events.back().isError);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+  EXPECT_EQ(files.readDoc("drip.txt"), "old");
+  EXPECT_EQ(docNames(), std::vector<std::string>{"drip.txt"});
+  EXPECT_EQ(plat::HttpOptions{}.totalTimeoutMs, 60000);
+}
+
+TEST_F(HttpTest, LeftoversOfAKilledRunAreRemovedAtStart) {
+  for (const char* name : {".puzz_1.txt.download.4242.7", ".stats_dpz.txt.download.1.1", "puzz_1.txt", ".hidden"})
+    files.writeDoc(name, "x");
+  EXPECT_EQ(plat::removeDownloadLeftovers(files), 2u);
+  EXPECT_EQ(docNames(), (std::vector<std::string>{".hidden", "puzz_1.txt"}));
 }
 
 TEST_F(HttpTest, FailedDownloadLeavesTheOldFileAndNoLeftovers) {

@@ -36,7 +36,7 @@ TEST_F(Script, RunsEveryStepOnTheSimulatedClock) {
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
-TEST_F(Script, NamesListsVisibleNamedObjectsAndQuitEndsTheRun) {
+TEST_F(Script, NamesListsVisibleNamedObjects) {
   auto* r = stage.root().add<Rect>(100, 50);
   r->setName("box");
   r->setPosition(200, 300);
@@ -46,11 +46,28 @@ TEST_F(Script, NamesListsVisibleNamedObjectsAndQuitEndsTheRun) {
   const auto& lines = console.lines();
   EXPECT_NE(std::find(lines.begin(), lines.end(), "name box 200 300"), lines.end());
   for (const auto& l : lines) EXPECT_EQ(l.find("hidden"), std::string::npos);
-  console.clear();
-  stage.requestQuit();
-  EXPECT_EQ(runner.run("# after the quit\nwait 10\ntap box\n"), 2);
-  EXPECT_EQ(console.lines().front(), "script line 2: wait 10: the app has quit");
-  EXPECT_EQ(loop.nowMs(), 0);
+}
+
+TEST_F(Script, NothingRunsAfterTheAppQuits) {
+  auto* r = stage.root().add<Rect>(100, 100);
+  r->setName("box");
+  r->setPosition(200, 200);
+  int taps = 0;
+  r->addTapListener([&](const TouchEvent&) { return ++taps, true; });
+  int keys = 0;
+  auto sub = bus.listen("key", [&](const Json& e) {
+    ++keys;
+    if (e["phase"] == "up") stage.requestQuit();
+  });
+  int failed = runner.run("tap box\nback\ntap box\nback\nsuspend\n");
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(keys, 2);
+  EXPECT_TRUE(console.contains("script: the app quit at line 2; later steps are not run"));
+  driver.tap("box");
+  driver.back();
+  EXPECT_EQ(taps, 1);
+  EXPECT_EQ(keys, 2);
 }
 
 TEST_F(Script, FailedStepsAreCountedAndReported) {
