@@ -1,5 +1,6 @@
 #include "scenes/screens.hpp"
 
+#include "scenes/generic_overlay.hpp"
 #include "scenes/scene_mm.hpp"
 #include "scenes/scene_splash.hpp"
 #include "scenes/scene_test.hpp"
@@ -9,6 +10,7 @@ namespace scenes {
 void registerScreens(AppContext& ctx) {
   ctx.scenes.registerScene(scene_splash::kName, [&ctx] { return std::make_unique<scene_splash>(ctx); });
   ctx.scenes.registerScene(scene_mm::kName, [&ctx] { return std::make_unique<scene_mm>(ctx); });
+  registerGenericOverlay(ctx.scenes, ctx.sounds);
   ctx.scenes.registerScene(scene_test::kName, [&ctx] { return std::make_unique<scene_test>(ctx); });
 }
 
