@@ -1,0 +1,158 @@
+// The registry file under real write failures: a file size limit (a full disk) and a writer killed
+// at a random moment.
+#include "server/registry.hpp"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/base/files.hpp"
+#include "platform/base/http.hpp"
+#include "platform/base/json.hpp"
+#include "platform/base/loop.hpp"
+#include "server/local_server.hpp"
+#include "support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+using localsrv::Registry;
+
+namespace {
+
+// Writes of more than maxBytes to any file fail (EFBIG) while this lives, as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t maxBytes) {
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit lim = old_;
+    lim.rlim_cur = maxBytes;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+std::string code(int i) {
+  std::string s = std::to_string(i);
+  return std::string(8 - std::min<std::size_t>(8, s.size()), 'A') + s;
+}
+
+std::size_t leftovers(const fs::path& dir) {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".tmp.") != std::string::npos) ++n;
+  return n;
+}
+
+}  // namespace
+
+TEST(Registry, AFailedWriteKeepsTheOldFileAndIsNotAnsweredAsDone) {
+  testing_support::TempDir dir;
+  plat::Files files(dir.path() / "docs", SC_SOURCE_DIR);
+  plat::Loop loop;
+  auto http = plat::makeCurlHttp(loop, files);
+  auto options = localsrv::LocalServerOptions::fromSourceTree(dir.path() / "reg");
+  auto server = std::make_unique<localsrv::LocalServer>(options);
+  auto fetch = [&](const std::string& target) {
+    std::optional<plat::HttpResponse> got;
+    http->get(server->baseUrl() + target, [&](const plat::HttpResponse& r) { got = r; });
+    EXPECT_TRUE(loop.runUntil([&] { return got.has_value(); }, 10000));
+    return got.value_or(plat::HttpResponse{});
+  };
+  const fs::path file = options.registryDir / localsrv::LocalServer::kRegistryFile;
+
+  EXPECT_EQ(fetch("NewReferalCode?refCode=AB3DE7GH").body, "success");
+  EXPECT_EQ(fetch("RegisterNewAppInstall?deviceId=d1&appCodeName=qm3v").body, "success");
+  const std::string before = plat::Files::readFile(file).value();
+  {
+    FileSizeLimit full(16);
+    for (const char* target : {"NewReferalCode?refCode=ZZZZ9999", "ClaimReferalCode?refCode=AB3DE7GH",
+                               "RegisterNewAppInstall?deviceId=d2&appCodeName=qm3v"}) {
+      auto r = fetch(target);
+      EXPECT_EQ(r.status, 503) << target;
+      EXPECT_EQ(r.body, "Fail | could not store") << target;
+    }
+  }
+  EXPECT_EQ(plat::Files::readFile(file).value(), before);
+  EXPECT_EQ(leftovers(options.registryDir), 0u);
+  // Nothing half-done stays in memory either, and the same requests go through once space is back.
+  EXPECT_EQ(fetch("RefCodeStatus?refCode=ZZZZ9999").body, "Fail | no such refCode registered");
+  EXPECT_EQ(fetch("RefCodeStatus?refCode=AB3DE7GH").body, "ready");
+  EXPECT_EQ(fetch("FetchAppInstalls?deviceId=d2").body, "[]");
+  EXPECT_EQ(fetch("ClaimReferalCode?refCode=AB3DE7GH").body, "success");
+  server.reset();
+  server = std::make_unique<localsrv::LocalServer>(options);
+  EXPECT_EQ(fetch("RefCodeStatus?refCode=AB3DE7GH").body, "claimed");
+  EXPECT_EQ(fetch("FetchAppInstalls?deviceId=d1").body, R"(["qm3v"])");
+}
+
+TEST(Registry, AWriterKilledAtAnyMomentLeavesAReadableRegistry) {
+  testing_support::TempDir dir;
+  const fs::path file = dir.path() / "registry.json";
+  constexpr int kBase = 3000;
+  // A large file, so that a kill often lands inside a write.
+  plat::Json codes = plat::Json::object();
+  for (int i = 0; i < kBase; ++i) codes[code(i)] = {{"claimed", false}};
+  ASSERT_TRUE(plat::Files::writeFileAtomic(
+      file, plat::dumpJsonPretty(plat::Json{{"codes", codes}, {"installs", plat::Json::object()}})));
+  int next = kBase;
+  for (int delayMs : {3, 11, 29, 57}) {
+    SCOPED_TRACE(delayMs);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Rewrites the whole file again and again until killed.
+      Registry r(file);
+      for (int i = next;; ++i) r.registerCode(code(i));
+    }
+    ::usleep(static_cast<useconds_t>(delayMs) * 1000);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    Registry after(file);
+    EXPECT_FALSE(fs::exists(fs::path(file.string() + ".corrupt")));
+    EXPECT_EQ(leftovers(dir.path()), 0u);
+    for (int i : {0, kBase / 2, kBase - 1}) EXPECT_EQ(after.isClaimed(code(i)), false) << i;
+    // Codes written by the child are there in order: a prefix of what it sent.
+    while (after.isClaimed(code(next))) ++next;
+    EXPECT_EQ(after.isClaimed(code(next + 1)), std::nullopt);
+  }
+}
+
+TEST(Registry, AnUnreadableFileIsKeptAsideAndEntriesOfTheWrongShapeAreSkipped) {
+  testing_support::TempDir dir;
+  const fs::path file = dir.path() / "registry.json";
+  for (const char* text : {"{not json", "[]", R"({"codes": []})", "\"text\""}) {
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(plat::Files::writeFileAtomic(file, text));
+    Registry r(file);
+    EXPECT_EQ(r.isClaimed("AB3DE7GH"), std::nullopt);
+    EXPECT_EQ(plat::Files::readFile(fs::path(file.string() + ".corrupt")), text);
+    EXPECT_EQ(r.registerCode("AB3DE7GH"), Registry::Outcome::Done);
+    fs::remove(file);
+  }
+  ASSERT_TRUE(plat::Files::writeFileAtomic(
+      file, R"({"codes": {"AAAAAAAA": {"claimed": true}, "BBBBBBBB": {"claimed": "yes"}, "CCCCCCCC": 1},
+                "installs": {"d1": ["qm3v", 7], "d2": "qm3v"}})"));
+  Registry r(file);
+  EXPECT_EQ(r.isClaimed("AAAAAAAA"), true);
+  EXPECT_EQ(r.isClaimed("BBBBBBBB"), std::nullopt);
+  EXPECT_EQ(r.isClaimed("CCCCCCCC"), std::nullopt);
+  EXPECT_EQ(r.installs("d1"), std::vector<std::string>{"qm3v"});
+  EXPECT_TRUE(r.installs("d2").empty());
+}
