@@ -1,6 +1,7 @@
 #include "scenes/screens.hpp"
 
 #include "scenes/generic_overlay.hpp"
+#include "scenes/scene_dailytable.hpp"
 #include "scenes/scene_mm.hpp"
 #include "scenes/scene_splash.hpp"
 #include "scenes/scene_test.hpp"
@@ -11,6 +12,7 @@ void registerScreens(AppContext& ctx) {
   ctx.scenes.registerScene(scene_splash::kName, [&ctx] { return std::make_unique<scene_splash>(ctx); });
   ctx.scenes.registerScene(scene_mm::kName, [&ctx] { return std::make_unique<scene_mm>(ctx); });
   registerGenericOverlay(ctx.scenes, ctx.sounds);
+  ctx.scenes.registerScene(scene_dailytable::kName, [&ctx] { return std::make_unique<scene_dailytable>(ctx); });
   ctx.scenes.registerScene(scene_test::kName, [&ctx] { return std::make_unique<scene_test>(ctx); });
 }
 
