@@ -186,10 +186,11 @@ void scene_dailytable::renderDay(plat::TableRow& row, plat::Group& c) {
       stage().transitions().to(spinner, {.time = 1000, .easing = plat::Easing::Linear, .delta = true,
                                          .iterations = 0, .rotation = 360.0});
       const plat::SceneInstance self = instance();
-      ctx_.daily.download(ref.fileNumber, [this, self, ref, spin = spinner->weak_from_this(),
+      AppContext* ctx = &ctx_;
+      ctx_.daily.download(ref.fileNumber, [this, ctx, self, ref, spin = spinner->weak_from_this(),
                                            num = number->weak_from_this()](const plat::DownloadEvent& e) {
-        // A download that ends after the table has gone only fills the cache.
-        if (!ctx_.scenes.exists(self)) return;
+        // A download that ends after the table has gone only fills the cache; `this` may be gone.
+        if (!ctx->scenes.exists(self)) return;
         if (e.isError) {
           showNoConnection();
           return;
