@@ -5,6 +5,7 @@
 
 #include "core/board/sounds.hpp"
 #include "core/model/look.hpp"
+#include "core/model/puzzle_record.hpp"
 #include "scenes/generic_overlay.hpp"
 
 namespace scenes {
@@ -18,29 +19,6 @@ plat::Color color(core::RGBA c) { return {c.r, c.g, c.b, c.a}; }
 const plat::Color kDim{1, 1, 1, 0.6};
 
 }  // namespace
-
-plat::SceneParams DailyPuzzleParams::toSceneParams() const {
-  plat::SceneParams p;
-  p.values["puzzle"] = core::toJson(puzzle);
-  p.values["today"] = today;
-  p.values["puzzleOrder"] = puzzleOrder;
-  p.values["rowDate"] = rowDate;
-  p.values["puzzleFileName"] = puzzleFileName;
-  return p;
-}
-
-std::optional<DailyPuzzleParams> DailyPuzzleParams::fromSceneParams(const plat::SceneParams& params) {
-  const Json& v = params.values;
-  const Json* puzzle = plat::jget::object(v, "puzzle");
-  auto today = plat::jget::str(v, "today");
-  auto order = plat::jget::integer(v, "puzzleOrder");
-  auto rowDate = plat::jget::str(v, "rowDate");
-  auto fileName = plat::jget::str(v, "puzzleFileName");
-  if (!puzzle || !today || !order || *order < 1 || *order > 3 || !rowDate || !fileName) return std::nullopt;
-  auto record = core::recordFromJson(*puzzle);
-  if (!record) return std::nullopt;
-  return DailyPuzzleParams{std::move(*record.value), *today, static_cast<int>(*order), *rowDate, *fileName};
-}
 
 std::string dailyTitleLine(std::int64_t c) {
   if (c <= 10) return "كل يوم 3 الغاز جديدة";
@@ -146,6 +124,7 @@ void scene_dailytable::renderDay(plat::TableRow& row, plat::Group& c) {
   row.background->setName("dtRow_" + ks);
   // Read afresh at every build: the date, the pool size and the status store.
   DayRow day = ctx_.daily.dayRow(k);
+  const std::int64_t pool = ctx_.daily.getNumOfDailyPuzzles();
 
   const double cardW = 0.96 * row.width, cardH = 180;
   auto* card = c.add<plat::RoundedRect>(cardW, cardH, 20);
@@ -170,7 +149,7 @@ void scene_dailytable::renderDay(plat::TableRow& row, plat::Group& c) {
     number->setName("dtNumber_" + id);
     number->setColor(kDim);
     number->setPosition(x, 0);
-    CellRef ref{k, cell.order, cell.fileNumber, cell.statusKey, day.weekdayName, day.rowDate, cell.fileName};
+    CellRef ref{k, cell.order, cell.fileNumber, cell.statusKey, day.weekdayName, day.rowDate, cell.fileName, pool};
     plat::Group* group = &c;
     box->addTapListener([this, ref, number, group, x, id](const plat::TouchEvent&) {
       if (!ctx_.clock.isSynced() || ctx_.daily.isCached(ref.fileNumber)) {
@@ -231,14 +210,12 @@ void scene_dailytable::gotoPuzzle(const CellRef& cell) {
     showNoConnection();
     return;
   }
-  DailyPuzzleParams p;
-  p.puzzle = std::move(*record);
-  p.puzzle.puzzleId = cell.statusKey;
-  p.today = cell.weekdayName;
-  p.puzzleOrder = cell.order;
-  p.rowDate = cell.rowDate;
-  p.puzzleFileName = cell.fileName;
-  manager().gotoScene(kDailyPuzzleScene, {plat::SceneEffect::SlideRight, 300, p.toSceneParams()});
+  record->puzzleId = cell.statusKey;
+  plat::SceneParams p;
+  p.values = Json{{"puzzle", core::toJson(*record)}, {"statusKey", cell.statusKey}, {"today", cell.weekdayName},
+                  {"puzzleOrder", cell.order},       {"rowDate", cell.rowDate},     {"puzzleFileName", cell.fileName},
+                  {"poolSize", cell.poolSize}};
+  manager().gotoScene(kDailyPuzzleScene, {plat::SceneEffect::SlideRight, 300, std::move(p)});
 }
 
 void scene_dailytable::showNoConnection() {

@@ -1,8 +1,17 @@
 #pragma once
 // The daily table: today and the six days before it, three puzzles a day. A solved cell shows a
-// check; an unsolved one opens "scene_daily_puzzle" with DailyPuzzleParams, downloading its file
-// first when it is not cached (a spinner on the cell meanwhile). Nothing opens before the network
-// clock has synced in this run: the no-connection dialog instead.
+// check; an unsolved one opens "scene_daily_puzzle", downloading its file first when it is not
+// cached (a spinner on the cell meanwhile). Nothing opens before the network clock has synced in
+// this run: the no-connection dialog instead.
+//
+// Parameters of "scene_daily_puzzle" (SceneParams::values, the keys its DailyPuzzleParams reads):
+//   "puzzle"          the cell's record as JSON, its puzzleId replaced by the cell's status key
+//   "statusKey"       the cell's status key ("2017-6-5-2-puzz_107")
+//   "today"           the row's weekday name
+//   "puzzleOrder"     the cell's order, 1 to 3
+//   "rowDate"         the row's date ("2017-6-5")
+//   "puzzleFileName"  "puzz_" + n, without ".txt"
+//   "poolSize"        the pool size the row was built with
 //
 // Named objects (tests and scripts: `tap NAME`); rows exist only while drawn:
 //   "dtList"                            the table view
@@ -16,26 +25,12 @@
 #include <optional>
 #include <string>
 
-#include "core/model/puzzle_record.hpp"
 #include "platform/base/event_bus.hpp"
 #include "platform/display/scenes.hpp"
 #include "platform/display/widgets.hpp"
 #include "scenes/app_context.hpp"
 
 namespace scenes {
-
-// What the table hands to "scene_daily_puzzle": SceneParams values under these keys.
-struct DailyPuzzleParams {
-  core::PuzzleRecord puzzle;   // "puzzle": the record, its puzzleId the cell's statusKey
-  std::string today;           // "today": the row's weekday name
-  int puzzleOrder = 1;         // "puzzleOrder": the cell's order, 1 to 3
-  std::string rowDate;         // "rowDate": "2017-6-5"
-  std::string puzzleFileName;  // "puzzleFileName": "puzz_" + n, without ".txt"
-
-  plat::SceneParams toSceneParams() const;
-  // None when a key is missing, of another type, or the record does not read.
-  static std::optional<DailyPuzzleParams> fromSceneParams(const plat::SceneParams& params);
-};
 
 // The title row's line for c solved daily puzzles.
 std::string dailyTitleLine(std::int64_t c);
@@ -60,6 +55,7 @@ class scene_dailytable : public plat::Scene {
     int order = 1;
     int fileNumber = 1;
     std::string statusKey, weekdayName, rowDate, fileName;
+    std::int64_t poolSize = 0;
   };
   void createHeader();
   void renderRow(plat::RowRenderEvent& ev);

@@ -173,14 +173,17 @@ TEST_F(TableTest, CachedCellOpensWithoutARequest) {
   EXPECT_EQ(scene(), "scene_daily_puzzle");
   EXPECT_EQ(downloadsOf("puzz_107.txt"), 0u);
   ASSERT_EQ(opened.size(), 1u);
-  auto p = scenes::DailyPuzzleParams::fromSceneParams(opened[0]);
-  ASSERT_TRUE(p);
-  EXPECT_EQ(p->puzzle.puzzleId, "2017-6-5-2-puzz_107");
-  EXPECT_EQ(p->puzzle.clues.size(), 6u);
-  EXPECT_EQ(p->today, "الإثنين");
-  EXPECT_EQ(p->puzzleOrder, 2);
-  EXPECT_EQ(p->rowDate, "2017-6-5");
-  EXPECT_EQ(p->puzzleFileName, "puzz_107");
+  const Json& v = opened[0].values;
+  auto record = core::recordFromJson(v["puzzle"]);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record.value->puzzleId, "2017-6-5-2-puzz_107");
+  EXPECT_EQ(record.value->clues.size(), 6u);
+  EXPECT_EQ(v["statusKey"], "2017-6-5-2-puzz_107");
+  EXPECT_EQ(v["today"], "الإثنين");
+  EXPECT_EQ(v["puzzleOrder"], 2);
+  EXPECT_EQ(v["rowDate"], "2017-6-5");
+  EXPECT_EQ(v["puzzleFileName"], "puzz_107");
+  EXPECT_EQ(v["poolSize"], 120);
 }
 
 // Before the network clock has synced nothing opens or downloads, cached or not.
@@ -228,7 +231,7 @@ TEST_F(TableTest, DownloadWithSpinnerThenOpen) {
   EXPECT_EQ(scene(), "scene_daily_puzzle");
   EXPECT_TRUE(files.docExists("puzz_106.txt"));
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(scenes::DailyPuzzleParams::fromSceneParams(opened[0])->puzzle.puzzleId, "2017-6-5-1-puzz_106");
+  EXPECT_EQ(opened[0].values["statusKey"], "2017-6-5-1-puzz_106");
 }
 
 // One mark for the table: of two downloads the first to end opens its puzzle, the other only fills
@@ -246,7 +249,7 @@ TEST_F(TableTest, FirstOfTwoDownloadsOpens) {
   driver.advance(1000);
   EXPECT_EQ(scene(), "scene_daily_puzzle");
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(scenes::DailyPuzzleParams::fromSceneParams(opened[0])->puzzleFileName, "puzz_108");
+  EXPECT_EQ(opened[0].values["puzzleFileName"], "puzz_108");
   EXPECT_TRUE(files.docExists("puzz_106.txt"));
 }
 
