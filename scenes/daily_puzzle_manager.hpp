@@ -69,7 +69,8 @@ class daily_puzzle_manager {
   daily_puzzle_manager(plat::Loop& loop, plat::Files& files, plat::Http& http, const comm::NetworkClock& clock,
                        core::app_settings& settings, comm::eventRecorder& recorder,
                        const comm::datasaver& dailyStatus, plat::Console& console, std::string storageFolderUrl);
-  // Downloads in flight are cancelled; their listeners hear nothing more.
+  // Downloads in flight are cancelled; their listeners hear nothing more. Goes before the Http it
+  // was given (the application context builds it after the HTTP client).
   ~daily_puzzle_manager();
   daily_puzzle_manager(const daily_puzzle_manager&) = delete;
   daily_puzzle_manager& operator=(const daily_puzzle_manager&) = delete;

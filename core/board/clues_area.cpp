@@ -1,6 +1,7 @@
 #include "core/board/clues_area.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace core {
 
@@ -132,6 +133,32 @@ plat::Text* ClueTile::genText(const std::string& text, double size) {
   return t;
 }
 
+void ClueTile::fitInCard(plat::Text* t) const {
+  if (!t) return;
+  const double left = -w_ / 2 + kCardMargin, right = w_ / 2 - kCardMargin;
+  const double top = -h_ / 2 + kCardMargin, bottom = h_ / 2 - kCardMargin;
+  const double ax = t->anchorX(), ay = t->anchorY();
+  double maxW = right - left, maxH = bottom - top;
+  if (ax > 0) maxW = std::min(maxW, (t->x() - left) / ax);
+  if (ax < 1) maxW = std::min(maxW, (right - t->x()) / (1 - ax));
+  if (ay > 0) maxH = std::min(maxH, (t->y() - top) / ay);
+  if (ay < 1) maxH = std::min(maxH, (bottom - t->y()) / (1 - ay));
+  if (maxW <= 0 || maxH <= 0) return;
+  auto size = static_cast<int>(t->size());
+  // Width: the measured advance. Height: the letters' em square (the size); the faces' line box
+  // is nearly twice as tall as what they draw. Sizes scale the text nearly in proportion, so a
+  // few steps reach the largest that fits.
+  for (int step = 0; step < 32; ++step) {
+    double mw = t->measuredWidth(), mh = size;
+    if (mw <= maxW && mh <= maxH) return;
+    double r = std::min(mw > 0 ? maxW / mw : 1.0, mh > 0 ? maxH / mh : 1.0);
+    int next = std::max(kMinTextSize, std::min(size - 1, static_cast<int>(std::floor(size * r))));
+    if (next >= size) return;
+    size = next;
+    t->setSize(size);
+  }
+}
+
 layout::Letters ClueTile::getPrefix(std::size_t n) const { return layout::prefix(clue.syllables, n); }
 
 void ClueTile::cancelReveals() {
@@ -161,6 +188,7 @@ std::optional<int> ClueTile::revealNextSyllable() {
         },
         target, 14, kMaxRevealSize);
     revText = genText(text, size);
+    fitInCard(revText);
   }));
   return numOfRevealedSyllables;
 }
@@ -174,6 +202,7 @@ void ClueTile::revealAll() {
   revText = genText(layout::join(clue.answer), 44);
   revText->setAnchorX(0.5);
   revText->setX(0);
+  fitInCard(revText);
   revText->setAlpha(0);
   auto t = tween(500, static_cast<std::int64_t>(120 * numOfDots), plat::Easing::OutQuart);
   t.alpha = 1;

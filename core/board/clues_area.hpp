@@ -34,6 +34,11 @@ class ClueTile : public plat::Widget {
   void setnNewClue(ClueRecord next);
   plat::DisplayObject* getDot(std::size_t i) const;
   plat::Text* genText(const std::string& text, double size);
+  // Shrinks the text, kept where its anchor is, until its measured width and its em height (the
+  // size) lie inside the card with a margin.
+  void fitInCard(plat::Text* t) const;
+  static constexpr double kCardMargin = 6;
+  static constexpr int kMinTextSize = 8;
   layout::Letters getPrefix(std::size_t n) const;
   // The new count, none when the card is already answered.
   std::optional<int> revealNextSyllable();

@@ -22,7 +22,13 @@ SylKB::SylKB(BoardContext& ctx, double width, double height, puzzle& p)
   createBG();
   double h = 0.2 * height;
   initSyllables(p);
-  createKeysLocationsGrid(0, (h + 0.02 * height) / 2, 0.9 * width, 0.78 * height);
+  // On tall screens the height would make keys so wide that four of them in the holder reach
+  // under the check button: the width then decides, capped at what the holder leaves free.
+  double areaW = 0.9 * width, areaH = 0.78 * height;
+  double maxKey = SylsHolder::maxKeyWidth(width, h);
+  auto cell = layout::fitCells(4, cols_, areaW, areaH, 0.75, 0.02 * height, 0.03 * height);
+  if (cell.width > maxKey) areaW = layout::extent(cols_, maxKey, 0.03 * height);
+  createKeysLocationsGrid(0, (h + 0.02 * height) / 2, areaW, areaH);
   createWordHolder(h);
   addSyllables();
   loadPuzzleStatus();

@@ -30,6 +30,7 @@ checkButton::checkButton(BoardContext& ctx, double x, double y, double width, do
 }
 
 void checkButton::turnOn() {
+  lit_ = true;
   auto& tr = ctx_.transitions();
   tr.cancel(fade_);
   // Taps count from the first moment of turnOn, while the fade still starts at 0.
@@ -61,6 +62,8 @@ void checkButton::wiggle() {
 }
 
 void checkButton::turnOff() {
+  lit_ = false;
+  pressed_ = false;
   auto& tr = ctx_.transitions();
   tr.cancel(fade_);
   auto out = fadeTween(0, 500, 200, plat::Easing::OutQuart);
@@ -69,12 +72,36 @@ void checkButton::turnOff() {
   fade_ = tr.to(checkOn, out);
 }
 
+namespace {
+// A press of img: a touch that began on it (while `enabled`) and ends on it.
+plat::ListenerId addPressListener(plat::Image* img, bool& pressed, std::function<bool()> enabled,
+                                  std::function<void(const plat::TouchEvent&)> fn) {
+  return img->addTouchListener([img, &pressed, enabled, fn](const plat::TouchEvent& e) {
+    switch (e.phase) {
+      case plat::TouchPhase::Began:
+        pressed = enabled();
+        return pressed;
+      case plat::TouchPhase::Moved:
+        return pressed;
+      case plat::TouchPhase::Ended: {
+        bool was = pressed;
+        pressed = false;
+        if (was && enabled() && img->contentBounds().contains({e.x, e.y})) fn(e);
+        return was;
+      }
+      case plat::TouchPhase::Cancelled:
+        pressed = false;
+        return true;
+    }
+    return false;
+  });
+}
+}  // namespace
+
 void checkButton::setTapListener(std::function<void()> fn) {
   removeTapListener();
-  listener_ = checkOn->addTapListener([fn](const plat::TouchEvent&) {
-    fn();
-    return true;
-  });
+  listener_ = addPressListener(
+      checkOn, pressed_, [this] { return lit_; }, [fn](const plat::TouchEvent&) { fn(); });
 }
 
 void checkButton::removeTapListener() {
@@ -152,10 +179,8 @@ void hintButton::animationLight() {
 
 void hintButton::setTapListener(std::function<void(const plat::TouchEvent&)> fn) {
   removeTapListener();
-  listener_ = onLamp->addTapListener([fn](const plat::TouchEvent& e) {
-    fn(e);
-    return true;
-  });
+  listener_ = addPressListener(
+      onLamp, pressed_, [this] { return onLamp->alpha() > 0 && onLamp->isVisible(); }, std::move(fn));
 }
 
 void hintButton::removeTapListener() {
@@ -173,10 +198,16 @@ SylsHolder::SylsHolder(BoardContext& ctx, plat::Group& kbGroup, double x, double
   disp->setPosition(x, y);
   bg = disp->add<plat::Rect>(width, height);
   bg->setFillColor(toColor(Theme::colorHolder));
-  double cs = 1.05 * height;
-  double cx = width / 2 - cs / 2 - 10;
+  double cs = checkSize(height);
+  double cx = checkX(width, height);
   check = disp->add<checkButton>(ctx, cx, 0, cs, cs);
   hintsButton = disp->add<hintButton>(ctx, -cx, 0, 0.8 * height, 0.8 * height);
+}
+
+double SylsHolder::maxKeyWidth(double width, double height) {
+  // Four keys centred in the band, their outer edges kGap inside the button's edge.
+  double clear = width / 2 - checkSize(height) - 10 - kGap;
+  return (2 * clear - 3 * kGap) / 4;
 }
 
 double SylsHolder::slotX(std::size_t i) const { return layout::holderSlotX(tiles.size(), i, keyWidth, kGap); }

@@ -20,10 +20,13 @@ class checkButton : public plat::Widget {
   void turnOn();
   // Fades checkOn out; cancels a fade-in still running.
   void turnOff();
-  // fn hears taps on checkOn, which takes them only while it is visible.
+  // fn hears presses of the lit button: a touch that begins on checkOn and ends on it. A touch
+  // that a key took when it began is never one, even when the key has moved away by its end.
   void setTapListener(std::function<void()> fn);
   void removeTapListener();
   bool hasTapListener() const { return listener_ != 0; }
+  // Between turnOn and turnOff.
+  bool isLit() const { return lit_; }
   plat::Group* getDisplay() { return this; }
   void setDisplayX(double x) { setX(x); }
   void removeDisp() { removeSelf(); }
@@ -35,6 +38,8 @@ class checkButton : public plat::Widget {
   plat::TimerId wiggleTimer_ = 0;
   std::vector<plat::TransitionId> wiggles_;
   plat::ListenerId listener_ = 0;
+  bool lit_ = false;
+  bool pressed_ = false;
 };
 
 class hintButton : public plat::Widget {
@@ -51,7 +56,7 @@ class hintButton : public plat::Widget {
   void turnOff();
   void hide();
   void show();
-  // fn hears taps on onLamp, which takes them only while visible.
+  // fn hears presses on onLamp (a touch that begins and ends on it), only while it is visible.
   void setTapListener(std::function<void(const plat::TouchEvent&)> fn);
   void removeTapListener();
   void animationLight();
@@ -62,6 +67,7 @@ class hintButton : public plat::Widget {
   BoardContext& ctx_;
   std::vector<plat::TransitionId> fades_;
   plat::ListenerId listener_ = 0;
+  bool pressed_ = false;
 };
 
 class SylsHolder {
@@ -93,6 +99,12 @@ class SylsHolder {
   plat::Group* getDisplay() { return disp; }
   // Where key i (from 1) of the present row stands.
   double slotX(std::size_t i) const;
+  // The widest key for which four keys in a row stay clear of the check button and the lamp
+  // in a band of that width and height.
+  static double maxKeyWidth(double width, double height);
+  // Side and centre x of the check button in such a band (the lamp sits at -x).
+  static double checkSize(double height) { return 1.05 * height; }
+  static double checkX(double width, double height) { return width / 2 - checkSize(height) / 2 - 10; }
   double height() const { return height_; }
 
  private:

@@ -64,6 +64,7 @@ struct TableTest : GameFixture {
   // 5 June 2017, 10:00 UTC: today's cells hold files 466 - 468 of a pool of 120 (106, 107, 108).
   double now = 1496656800;
 
+  bool probe = true;
   void startSynced(bool synced = true) {
     loop.setWallSeconds(now);
     if (synced) http.respond(plat::BuildConfig::loadDefault().get("timeSourceUrl"), 200, "",
@@ -71,7 +72,8 @@ struct TableTest : GameFixture {
     presetSetting(core::app_settings::maxSolvedLevelKey, 140);
     options.config = withoutAdverts();
     start();
-    ctx().scenes.registerScene("scene_daily_puzzle", [this] { return std::make_unique<DailyPuzzleProbe>(&opened); });
+    if (probe)
+      ctx().scenes.registerScene("scene_daily_puzzle", [this] { return std::make_unique<DailyPuzzleProbe>(&opened); });
     toMenu();
     ASSERT_EQ(synced, ctx().clock.isSynced());
   }
@@ -184,6 +186,18 @@ TEST_F(TableTest, CachedCellOpensWithoutARequest) {
   EXPECT_EQ(v["rowDate"], "2017-6-5");
   EXPECT_EQ(v["puzzleFileName"], "puzz_107");
   EXPECT_EQ(v["poolSize"], 120);
+}
+
+// The daily play screen accepts what the table hands it and plays the cell's puzzle.
+TEST_F(TableTest, OpensTheDailyPlayScreen) {
+  probe = false;
+  startSynced();
+  files.writeDoc("puzz_108.txt", shippedDailyFile(108));
+  openTable();
+  ASSERT_TRUE(driver.tap("dtCell_1_3"));
+  driver.advance(2000);
+  EXPECT_EQ(scene(), "scene_daily_puzzle");
+  EXPECT_EQ(ctx().scenes.currentOverlay(), nullptr);  // no refusal dialog
 }
 
 // Before the network clock has synced nothing opens or downloads, cached or not.
