@@ -49,6 +49,7 @@ AppContext::AppContext(plat::Stage& st, plat::Console& con, plat::Http& h, AppOp
       sounds(st, settings),
       progress(st.files(), con),
       dailyStatus(st.files(), con, "dailyStatusSaver"),
+      daily(st.loop(), st.files(), h, clock, settings, recorder, dailyStatus, con, config.get("storageFolderUrl")),
       board{st, con, fabric, random, sounds},
       presenter(st),
       ads(comm::AdEnv{device.isAndroid, st.loop(), con, comm::remoteVars(conf)}, config, random,

@@ -31,6 +31,7 @@
 #include "platform/display/scenes.hpp"
 #include "platform/display/share_plugin.hpp"
 #include "platform/display/stage.hpp"
+#include "scenes/daily_puzzle_manager.hpp"
 
 namespace scenes {
 
@@ -94,6 +95,8 @@ class AppContext {
   core::Sounds sounds;
   core::PuzzleProgressStore progress;
   comm::datasaver dailyStatus;  // "dailyStatusSaver": statusKey of each solved daily puzzle
+  // The daily files; app-wide, so a download outlives the table that started it.
+  daily_puzzle_manager daily;
   core::BoardContext board;
   comm::StageAdPresenter presenter;
   comm::AdServices ads;

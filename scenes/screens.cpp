@@ -5,6 +5,7 @@
 #include "scenes/overlay_finishedpack.hpp"
 #include "scenes/overlay_gethints.hpp"
 #include "scenes/scene_daily_puzzle.hpp"
+#include "scenes/scene_dailytable.hpp"
 #include "scenes/scene_mm.hpp"
 #include "scenes/scene_puzzle.hpp"
 #include "scenes/scene_referal.hpp"
@@ -17,6 +18,7 @@ void registerScreens(AppContext& ctx) {
   registerGenericOverlay(ctx.scenes, ctx.sounds);
   ctx.scenes.registerScene(scene_splash::kName, [&ctx] { return std::make_unique<scene_splash>(ctx); });
   ctx.scenes.registerScene(scene_mm::kName, [&ctx] { return std::make_unique<scene_mm>(ctx); });
+  ctx.scenes.registerScene(scene_dailytable::kName, [&ctx] { return std::make_unique<scene_dailytable>(ctx); });
   ctx.scenes.registerScene(scene_puzzle::kName, [&ctx] { return std::make_unique<scene_puzzle>(ctx); });
   ctx.scenes.registerScene(scene_daily_puzzle::kName, [&ctx] { return std::make_unique<scene_daily_puzzle>(ctx); });
   ctx.scenes.registerScene(overlay_askfriends::kName, [&ctx] { return std::make_unique<overlay_askfriends>(ctx); });

@@ -475,6 +475,41 @@ def share_pictures():
         picture(f"reache_{n}", f"أنهيت {n} لغزا", "هل تستطيع أن تسبقني؟")
 
 
+def app_icons():
+    """Icons of the maker's other apps that the menu promotes (res/apps/)."""
+    def grid(c, n):
+        c.set_source_rgb(*WHITE)
+        for i in range(3):
+            for j in range(3):
+                if (i, j) in ((0, 2), (2, 0)):
+                    continue
+                rounded(c, n * (0.28 + 0.155 * i), n * (0.28 + 0.155 * j), n * 0.13, n * 0.13, n * 0.02)
+                c.fill()
+
+    def picture(c, n):
+        rounded(c, n * 0.27, n * 0.3, n * 0.46, n * 0.4, n * 0.05)
+        c.set_source_rgb(*WHITE)
+        c.fill()
+        c.move_to(n * 0.3, n * 0.66)
+        c.line_to(n * 0.43, n * 0.47)
+        c.line_to(n * 0.53, n * 0.6)
+        c.line_to(n * 0.6, n * 0.52)
+        c.line_to(n * 0.7, n * 0.66)
+        c.close_path()
+        c.set_source_rgb(*GREEN)
+        c.fill()
+        c.arc(n * 0.62, n * 0.39, n * 0.045, 0, 2 * math.pi)
+        c.set_source_rgb(*GOLD)
+        c.fill()
+
+    for name, draw, top, bottom in (
+            ("apps/app_1.png", grid, (0.26, 0.4, 0.7), (0.16, 0.26, 0.5)),
+            ("apps/app_2.png", picture, (0.85, 0.35, 0.55), (0.55, 0.2, 0.6)),
+            ("apps/app_3.png", lambda c, n: letter(c, n, "ح", 90), (0.3, 0.65, 0.92), (0.15, 0.45, 0.7)),
+            ("apps/app_4.png", lambda c, n: star(c, n / 2, n * 0.52, n * 0.3, WHITE), GOLD, GOLD_DARK)):
+        icon_button(name, draw, top, bottom)
+
+
 def main():
     os.makedirs(ROOT, exist_ok=True)
     icon_button("sound-on.png", lambda c, n: speaker(c, n, True))
@@ -528,6 +563,7 @@ def main():
     title_art("dailytitle.png", "اللغز اليومي", "ثلاثة ألغاز كل يوم")
     splash()
     share_pictures()
+    app_icons()
     return 0
 
 
