@@ -120,6 +120,7 @@ void notifications_handler::updatePrompt(const Json& payload) {
 GameApp::GameApp(plat::Stage& stage, plat::Console& console, plat::Http& http, AppOptions options)
     : ctx_(std::make_unique<AppContext>(stage, console, http, std::move(options))), notes_(*ctx_) {
   AppContext& c = *ctx_;
+  plat::removeDownloadLeftovers(c.files());  // what a killed run left half downloaded
   registerScreens(c);
   stage.sound().setAmbient(true);
   c.native.setStatusBarHidden(true);

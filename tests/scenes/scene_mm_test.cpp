@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/puzzle_list.hpp"
 #include "scenes/generic_overlay.hpp"
 #include "support/game_fixture.hpp"
 
@@ -215,6 +216,13 @@ TEST_F(MenuTest, DoneLockedAndTitleRowsOpenNothing) {
 // A partial last pack has its row (301 puzzles: pack 16 holds puzzle 301 alone); once every
 // puzzle is solved its row shows the end dialog instead of opening an empty play screen.
 TEST_F(MenuTest, PartialLastPackAndTheEndOfTheList) {
+  // A list of 301 puzzles: its sixteenth pack holds one.
+  auto shipped = core::loadPuzzleList(SC_DATA_DIR "/puzzles.txt");
+  ASSERT_TRUE(shipped);
+  ASSERT_GE(shipped.value->size(), 301u);
+  core::PuzzleList partial(shipped.value->begin(), shipped.value->begin() + 301);
+  options.puzzlesFile = dir.path() / "puzzles_301.txt";
+  ASSERT_TRUE(plat::Files::writeFileAtomic(options.puzzlesFile, core::printPuzzleList(partial)));
   openMenu(300, 30);
   ASSERT_EQ(ctx().storyList().size(), 301u);
   ASSERT_TRUE(reveal("mmPack_16"));
