@@ -75,11 +75,23 @@ if(SC_BENCH)
   endif()
 endif()
 
-# The game walked headless from its start; the screenshots stay in the build tree.
+# The game walked headless from its start, and the daily puzzles over a saved game of 140 solved
+# puzzles; the screenshots stay in the build tree.
 if(TARGET game)
   set(walk_dir ${CMAKE_BINARY_DIR}/game_walk)
   file(MAKE_DIRECTORY ${walk_dir})
   add_test(NAME game_walk
            COMMAND $<TARGET_FILE:game> --headless --script ${PROJECT_SOURCE_DIR}/tests/scenes/game_walk.txt
            WORKING_DIRECTORY ${walk_dir})
+  add_test(NAME daily_walk_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${walk_dir}/docs_140)
+  add_test(NAME daily_walk_docs
+           COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/tests/scenes/walk_docs_140 ${walk_dir}/docs_140)
+  set_tests_properties(daily_walk_clean PROPERTIES FIXTURES_SETUP daily_walk_clean)
+  set_tests_properties(daily_walk_docs PROPERTIES FIXTURES_REQUIRED daily_walk_clean)
+  add_test(NAME daily_walk
+           COMMAND $<TARGET_FILE:game> --headless --script ${PROJECT_SOURCE_DIR}/tests/scenes/daily_walk.txt
+                   --documents ${walk_dir}/docs_140
+           WORKING_DIRECTORY ${walk_dir})
+  set_tests_properties(daily_walk_docs PROPERTIES FIXTURES_SETUP daily_walk)
+  set_tests_properties(daily_walk PROPERTIES FIXTURES_REQUIRED daily_walk)
 endif()

@@ -15,6 +15,17 @@ std::optional<double> ScriptRunner::number(const std::string& s) {
   return v;
 }
 
+namespace {
+// The text an object shows: its own, or its first text inside (a key's syllable, a button's label).
+std::string firstText(const DisplayObject& o) {
+  if (auto* t = dynamic_cast<const Text*>(&o)) return t->text();
+  if (auto* g = dynamic_cast<const Group*>(&o))
+    for (const auto& c : g->children())
+      if (auto s = firstText(*c); !s.empty()) return s;
+  return {};
+}
+}  // namespace
+
 ScriptRunner::ScriptRunner(HeadlessDriver& driver, Console& console) : driver_(&driver), console_(&console) {
   addStep("wait", [this](const Args& a) -> std::optional<std::string> {
     auto ms = a.size() == 1 ? number(a[0]) : std::nullopt;
@@ -61,6 +72,7 @@ ScriptRunner::ScriptRunner(HeadlessDriver& driver, Console& console) : driver_(&
         std::ostringstream line;
         line << "name " << o.name() << " " << std::lround((b.xMin + b.xMax) / 2) << " "
              << std::lround((b.yMin + b.yMax) / 2);
+        if (auto text = firstText(o); !text.empty()) line << " " << text;
         console_->print(line.str());
       }
       if (auto* g = dynamic_cast<const Group*>(&o))
