@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/model/look.hpp"
+#include "scenes/overlay_backdrop.hpp"
 
 namespace scenes {
 namespace {
@@ -54,12 +55,7 @@ void generic_overlay::create(const plat::SceneEvent& ev) {
   plat::Stage& st = stage();
   double cw = st.contentWidth(), ch = st.contentHeight();
 
-  backdrop_ = view().add<plat::Rect>(cw, ch);
-  backdrop_->setName("dialogBackdrop");
-  backdrop_->setAnchor(0, 0);
-  backdrop_->setFillColor({0, 0, 0, 0.4});
-  backdrop_->setAlpha(0);
-  backdrop_->setHitTestable(true);  // takes touches while still transparent
+  backdrop_ = addOverlayBackdrop(view(), cw, ch, "dialogBackdrop");
 
   auto* box = view().add<plat::Group>();
   box->setPosition(cw / 2, ch / 2);
@@ -154,10 +150,7 @@ void generic_overlay::closeSoon() {
 
 void generic_overlay::show(const plat::SceneEvent& ev) {
   if (ev.phase == ScenePhase::Will) {
-    auto take = [](const plat::TouchEvent&) { return true; };
-    backdrop_->addTouchListener(take);
-    backdrop_->addTapListener(take);
-    stage().transitions().to(backdrop_, plat::Tween{.time = kBackdropFadeMs, .delay = kBackdropDelayMs, .alpha = 1.0});
+    fadeInOverlayBackdrop(stage(), *backdrop_, kBackdropDelayMs, kBackdropFadeMs);
     return;
   }
   setOverlayOnBack([this] {

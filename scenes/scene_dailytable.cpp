@@ -7,6 +7,7 @@
 #include "core/model/look.hpp"
 #include "core/model/puzzle_record.hpp"
 #include "scenes/generic_overlay.hpp"
+#include "scenes/screen_header.hpp"
 
 namespace scenes {
 
@@ -62,23 +63,8 @@ void scene_dailytable::create(const plat::SceneEvent&) {
 
 void scene_dailytable::createHeader() {
   plat::Stage& st = stage();
-  const double W = st.contentWidth(), H = st.contentHeight();
-  const double y = 0.035 * H + 10;
-  auto* header = core::imageUtil::scaleFit(st, view(), "res/header1.png", 800, 112, W, 112);
-  header->setName("dtHeader");
-  header->setPosition(W / 2, y);
-
-  auto* sound = view().add<core::ToggleButton>(st, 50, 50, "res/sound-on.png", "res/sound-off.png",
-                                                ctx_.settings.getBool(app_settings::soundOn));
-  sound->setName("dtSound");
-  sound->setPosition(45, y);
-  sound->addTapListener([this, sound](const plat::TouchEvent&) {
-    sound->toggle();
-    ctx_.settings.set(app_settings::soundOn, sound->state);
-    ctx_.sounds.play(ctx_.sounds.tap);
-    return true;
-  });
-  sound->addTouchListener([](const plat::TouchEvent&) { return true; });
+  const double W = st.contentWidth();
+  const double y = addScreenHeader(ctx_, st, view(), "dt");
 
   st.newImage(view(), "res/bb.png", 70, 70)->setPosition(W - 55, y);
   auto* hit = view().add<plat::Rect>(150, 150);

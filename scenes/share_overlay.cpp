@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/model/look.hpp"
+#include "scenes/overlay_backdrop.hpp"
 
 namespace scenes {
 namespace {
@@ -33,12 +34,7 @@ plat::Group& ShareOverlay::buildFrame(const std::string& title, double titleSize
   plat::Stage& st = stage();
   const double cw = st.contentWidth(), ch = st.contentHeight(), top = -h_ / 2;
 
-  backdrop_ = view().add<plat::Rect>(cw, ch);
-  backdrop_->setName(prefix_ + "Backdrop");
-  backdrop_->setAnchor(0, 0);
-  backdrop_->setFillColor({0, 0, 0, 0.4});
-  backdrop_->setAlpha(0);
-  backdrop_->setHitTestable(true);  // takes touches while still transparent
+  backdrop_ = addOverlayBackdrop(view(), cw, ch, prefix_ + "Backdrop");
 
   box_ = view().add<plat::Group>();
   box_->setPosition(cw / 2, ch / 2);
@@ -121,10 +117,7 @@ void ShareOverlay::closeSoon() {
 
 void ShareOverlay::show(const plat::SceneEvent& ev) {
   if (ev.phase == plat::ScenePhase::Will) {
-    auto take = [](const plat::TouchEvent&) { return true; };
-    backdrop_->addTouchListener(take);
-    backdrop_->addTapListener(take);
-    stage().transitions().to(backdrop_, plat::Tween{.time = kBackdropFadeMs, .delay = kBackdropDelayMs, .alpha = 1.0});
+    fadeInOverlayBackdrop(stage(), *backdrop_, kBackdropDelayMs, kBackdropFadeMs);
     return;
   }
   setOverlayOnBack([this] {

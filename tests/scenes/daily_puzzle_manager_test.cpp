@@ -12,6 +12,7 @@
 #include "comm/base/zelkor_encode.hpp"
 #include "platform/testing/fake_http.hpp"
 #include "support/sample_puzzles.hpp"
+#include "support/scoped_zone.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -20,24 +21,7 @@ using scenes::daily_puzzle_manager;
 
 namespace {
 
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneGuard() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedZone;
 
 double localTime(int y, int mo, int d, int h = 12, int mi = 0) {
   plat::CivilTime t;
@@ -124,7 +108,7 @@ TEST(DailyRule, FileNumbersAndKeys) {
 }
 
 TEST_F(DailyManager, RowsCountCalendarDaysAcrossMonthYearAndDaylightSaving) {
-  ZoneGuard beirut("Asia/Beirut");
+  ScopedZone beirut("Asia/Beirut");
   struct Case {
     const char* name;
     double now;

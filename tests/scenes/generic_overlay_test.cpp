@@ -13,6 +13,8 @@
 
 #include "platform/base/build_config.hpp"
 #include "support/headless_stage.hpp"
+#include "support/screen_profiles.hpp"
+#include "support/stage_rig.hpp"
 
 namespace {
 
@@ -390,8 +392,7 @@ TEST_F(DialogTest, BackHookClosesOnlyACloseableDialog) {
 // ---- Screenshots of every shape on three screens (kept beside the test program)
 
 TEST(DialogScreens, EveryShapeOnPhoneTallPhoneAndTablet) {
-  auto dir = std::filesystem::canonical("/proc/self/exe").parent_path() / "dialog_screens";
-  std::filesystem::create_directories(dir);
+  const auto dir = testing_support::screenshotDir("dialog_screens");
   struct Shape {
     const char* name;
     DialogParams params;
@@ -410,24 +411,13 @@ TEST(DialogScreens, EveryShapeOnPhoneTallPhoneAndTablet) {
   c.negativeText = "إنستغرام";
   c.neutralText = "لا شكرا";
   const std::vector<Shape> shapes = {{"title_body_1", a}, {"body_2", b}, {"title_3", c}, {"bare", DialogParams{}}};
-  struct Screen {
-    const char* name;
-    int w, h;
-  };
-  for (Screen s : {Screen{"1080x1920", 1080, 1920}, Screen{"1080x2400", 1080, 2400}, Screen{"1536x2048", 1536, 2048}}) {
+  for (const testing_support::ScreenProfile& s : testing_support::kScreenProfiles) {
     for (const auto& shape : shapes) {
       SCOPED_TRACE(std::string(s.name) + " " + shape.name);
-      testing_support::TempDir tmp;
-      plat::Files files{tmp.path() / "docs", SC_SOURCE_DIR};
-      plat::Console console{false};
-      plat::Loop loop;
-      plat::RecordingSound sound{loop};
-      plat::EventBus bus;
-      plat::Stage stage{loop, files, sound, bus, s.w, s.h};
-      plat::HeadlessDriver driver{stage};
-      DialogWorld world{stage, driver, files, console};
+      testing_support::StageRig rig(s.w, s.h);
+      DialogWorld world{rig.stage, rig.driver, rig.files, rig.console};
       world.show(shape.params);
-      driver.advance(1200);
+      rig.driver.advance(1200);
       // Every drawn piece lies inside the panel.
       plat::Bounds panel = world.bounds("dialogPanel");
       std::vector<plat::Bounds> pieces = {world.bounds("dialogTitleBar"), world.bounds("dialogClose")};
@@ -441,18 +431,18 @@ TEST(DialogScreens, EveryShapeOnPhoneTallPhoneAndTablet) {
       }
       // Labels stay on their buttons, however long.
       for (const char* n : {"dialogPositive", "dialogNegative", "dialogNeutral"}) {
-        auto* b = dynamic_cast<plat::Button*>(driver.find(n));
+        auto* b = dynamic_cast<plat::Button*>(rig.driver.find(n));
         if (!b || !b->labelText()) continue;
         plat::Bounds box = world.buttonBox(n), label = b->labelText()->contentBounds();
         EXPECT_GE(label.xMin, box.xMin) << n;
         EXPECT_LE(label.xMax, box.xMax) << n;
       }
       for (const char* n : {"dialogTitle", "dialogBody"}) {
-        auto* t = dynamic_cast<plat::Text*>(driver.find(n));
+        auto* t = dynamic_cast<plat::Text*>(rig.driver.find(n));
         if (!t) continue;
         EXPECT_LE(t->measuredWidth(), 680) << n;
       }
-      ASSERT_TRUE(driver.screenshot(dir / (std::string("dialog_") + shape.name + "_" + s.name + ".png")));
+      ASSERT_TRUE(rig.driver.screenshot(dir / (std::string("dialog_") + shape.name + "_" + s.name + ".png")));
     }
   }
 }

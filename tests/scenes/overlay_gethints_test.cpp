@@ -12,8 +12,11 @@
 #include <vector>
 
 #include "overlays_support.hpp"
+#include "support/scoped_zone.hpp"
 
 namespace {
+
+using testing_support::ScopedZone;
 
 using core::app_settings;
 using plat::Json;
@@ -26,23 +29,6 @@ const Json kCrossApps = Json::array({{{"codeName", "other_app"},
 
 // A zone whose clocks go forward on the first Sunday of June (4 June 2017), inside a Ramadan period.
 constexpr const char* kJuneDst = "XST0XDT,M6.1.0,M10.5.0";
-
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-  }
-  ~ScopedTz() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 struct GetHints : OverlayFixture {
   // The ids of the drawn rows, from the top.
@@ -245,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // After the clocks went forward an hour inside the period, just past midnight is still the next day.
 TEST_F(GetHints, RamadanDayCountsCalendarDaysAcrossADaylightSavingChange) {
-  ScopedTz tz(kJuneDst);
+  ScopedZone tz(kJuneDst);
   EXPECT_EQ(scenes::daysInRam(plat::fromLocal({.year = 2017, .month = 6, .day = 24, .hour = 0, .minute = 30})), 29);
   EXPECT_EQ(scenes::daysInRam(plat::fromLocal({.year = 2017, .month = 6, .day = 4, .hour = 12})), 9);
   EXPECT_EQ(scenes::daysInRam(plat::fromLocal({.year = 2017, .month = 6, .day = 25, .hour = 0})), 29);

@@ -11,6 +11,7 @@
 #include "overlays_support.hpp"
 #include "platform/testing/fake_http.hpp"
 #include "scenes/shell.hpp"
+#include "support/stage_rig.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -25,20 +26,12 @@ struct Profile {
 };
 
 // The game on a stage of the profile's size.
-struct World {
-  testing_support::TempDir dir;
-  plat::Files files{dir.path() / "docs", SC_SOURCE_DIR};
-  plat::Console console{false};
-  plat::Loop loop;
-  plat::RecordingSound sound{loop};
-  plat::EventBus bus;
-  plat::Stage stage;
-  plat::HeadlessDriver driver{stage};
+struct World : testing_support::StageRig {
   plat::testing::FakeHttp http{loop, &files};
   std::unique_ptr<scenes::GameApp> app;
   int asked = 0;
 
-  explicit World(const Profile& p) : stage(loop, files, sound, bus, p.pw, p.ph) {
+  explicit World(const Profile& p) : StageRig(p.pw, p.ph) {
     auto config = plat::BuildConfig::load(SC_CONFIG_FILE);
     http.respond(config->get("timeSourceUrl"), 200, "ok", {{"Date", "Sun, 04 Jun 2017 10:00:00 GMT"}});
     plat::Json settings{{app_settings::maxSolvedLevelKey, 3001}, {app_settings::notil, true}};

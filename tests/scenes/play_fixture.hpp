@@ -119,13 +119,4 @@ struct PlayFixture : GameFixture {
   }
 };
 
-// An overlay that keeps the parameters it was shown with and closes on nothing.
-struct ProbeOverlay : plat::Scene {
-  plat::Json* seen;
-  explicit ProbeOverlay(plat::Json* s) : seen(s) {}
-  void show(const plat::SceneEvent& ev) override {
-    if (ev.phase == plat::ScenePhase::Will) *seen = ev.params->values;
-  }
-};
-
 }  // namespace testing_support

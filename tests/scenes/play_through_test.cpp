@@ -14,12 +14,7 @@ namespace {
 
 using plat::Json;
 using testing_support::PlayFixture;
-
-plat::BuildConfig withoutAdverts() {
-  Json v = plat::BuildConfig::loadDefault().values();
-  v["adStandIns"]["fill"] = false;
-  return plat::BuildConfig(v);
-}
+using testing_support::withoutAdverts;
 
 struct PlayThrough : PlayFixture {
   double alphaOf(const std::string& name) {

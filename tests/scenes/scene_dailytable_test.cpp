@@ -14,35 +14,17 @@
 
 #include "platform/base/calendar.hpp"
 #include "support/game_fixture.hpp"
+#include "support/scoped_zone.hpp"
+#include "support/screen_profiles.hpp"
+#include "support/stage_rig.hpp"
 
 namespace {
 
+using testing_support::ScopedZone;
+
 using plat::Json;
 using testing_support::GameFixture;
-
-// The machine's time zone for one test.
-class Zone {
- public:
-  explicit Zone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-  }
-  ~Zone() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
-plat::BuildConfig withoutAdverts() {
-  Json v = plat::BuildConfig::loadDefault().values();
-  v["adStandIns"]["fill"] = false;
-  return plat::BuildConfig(v);
-}
+using testing_support::withoutAdverts;
 
 std::string shippedDailyFile(int n) {
   return *plat::Files::readFile(std::filesystem::path(SC_SOURCE_DIR) / "daily" / ("puzz_" + std::to_string(n) + ".txt"));
@@ -57,7 +39,7 @@ struct DailyPuzzleProbe : plat::Scene {
 };
 
 struct TableTest : GameFixture {
-  Zone zone{"UTC"};
+  ScopedZone zone{"UTC"};
   std::vector<plat::SceneParams> opened;
   std::string base = plat::BuildConfig::loadDefault().get("storageFolderUrl");
 
@@ -118,7 +100,7 @@ TEST_F(TableTest, RowsCountCalendarDaysAcrossMonthEndYearEndAndDaylightSaving) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + c.dates[0]);
-    Zone z(c.zone);
+    ScopedZone z(c.zone);
     now = plat::fromLocal(c.local);
     startSynced();
     openTable();
@@ -328,50 +310,36 @@ TEST_F(TableTest, ResumeAfterMidnight) {
 // ---- Screenshots: a phone, a tall phone and a tablet, with solved cells, a spinner and the dialog
 
 TEST(DailyTableScreens, PhoneTallPhoneAndTablet) {
-  Zone zone("UTC");
-  auto dir = std::filesystem::canonical("/proc/self/exe").parent_path() / "dailytable_screens";
-  std::filesystem::create_directories(dir);
-  struct Screen {
-    const char* name;
-    int w, h;
-    const char* model;
-  };
-  for (Screen s : {Screen{"1080x1920", 1080, 1920, "Pixel 3"}, Screen{"1080x2400", 1080, 2400, "Pixel 7"},
-                   Screen{"1536x2048", 1536, 2048, "iPad6,11"}}) {
+  ScopedZone zone("UTC");
+  const auto dir = testing_support::screenshotDir("dailytable_screens");
+  for (const testing_support::ScreenProfile& s : testing_support::kScreenProfiles) {
     SCOPED_TRACE(s.name);
-    testing_support::TempDir tmp;
-    plat::Files files{tmp.path() / "docs", SC_SOURCE_DIR};
-    plat::Console console{false};
-    plat::Loop loop;
-    plat::RecordingSound sound{loop};
-    plat::EventBus bus;
-    plat::Stage stage{loop, files, sound, bus, s.w, s.h};
-    plat::HeadlessDriver driver{stage};
-    plat::testing::FakeHttp http{loop, &files};
+    testing_support::StageRig rig(s.w, s.h);
+    plat::testing::FakeHttp http{rig.loop, &rig.files};
     const double now = 1496656800;
-    loop.setWallSeconds(now);
+    rig.loop.setWallSeconds(now);
     http.respond(plat::BuildConfig::loadDefault().get("timeSourceUrl"), 200, "", {{"Date", plat::formatHttpDate(now)}});
-    files.writeDoc("settings", plat::dumpJson(Json{{core::app_settings::maxSolvedLevelKey, 140},
+    rig.files.writeDoc("settings", plat::dumpJson(Json{{core::app_settings::maxSolvedLevelKey, 140},
                                                    {core::app_settings::numOfDailySolved, 12}}));
-    files.writeDoc("dailyStatusSaver", plat::dumpJson(Json{{"2017-6-5-1-puzz_106", true}, {"2017-6-4-3-puzz_105", true}}));
+    rig.files.writeDoc("dailyStatusSaver", plat::dumpJson(Json{{"2017-6-5-1-puzz_106", true}, {"2017-6-4-3-puzz_105", true}}));
     scenes::AppOptions o;
     o.seed = 1;
     o.config = withoutAdverts();
     o.device.model = s.model;
     o.device.pixelWidth = s.w;
     o.device.pixelHeight = s.h;
-    scenes::GameApp app(stage, console, http, o);
-    driver.appEvent(plat::AppEvent::Start);
-    driver.advance(4000);
+    scenes::GameApp app(rig.stage, rig.console, http, o);
+    rig.driver.appEvent(plat::AppEvent::Start);
+    rig.driver.advance(4000);
     ASSERT_TRUE(app.context().scenes.gotoScene("scene_dailytable"));
-    driver.advance(3000);
+    rig.driver.advance(3000);
     http.setHold(true);
-    ASSERT_TRUE(driver.tap("dtCell_1_2"));
-    driver.advance(250);
-    ASSERT_TRUE(driver.screenshot(dir / (std::string("table_") + s.name + ".png")));
-    for (int i = 0; i < 4; ++i) driver.drag(400, stage.contentHeight() * 0.8, 400, 150, 200);
-    driver.advance(3000);
-    ASSERT_TRUE(driver.screenshot(dir / (std::string("table_") + s.name + "_end.png")));
+    ASSERT_TRUE(rig.driver.tap("dtCell_1_2"));
+    rig.driver.advance(250);
+    ASSERT_TRUE(rig.driver.screenshot(dir / (std::string("table_") + s.name + ".png")));
+    for (int i = 0; i < 4; ++i) rig.driver.drag(400, rig.stage.contentHeight() * 0.8, 400, 150, 200);
+    rig.driver.advance(3000);
+    ASSERT_TRUE(rig.driver.screenshot(dir / (std::string("table_") + s.name + "_end.png")));
   }
 }
 

@@ -15,26 +15,15 @@
 #include "core/model/puzzle_list.hpp"
 #include "scenes/generic_overlay.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_profiles.hpp"
+#include "support/stage_rig.hpp"
 
 namespace {
 
 using plat::Json;
 using testing_support::GameFixture;
-
-// The build configuration with adverts that never fill, so no entrance advert covers the menu.
-plat::BuildConfig withoutAdverts() {
-  Json v = plat::BuildConfig::loadDefault().values();
-  v["adStandIns"]["fill"] = false;
-  return plat::BuildConfig(v);
-}
-
-struct Probe : plat::Scene {
-  Json* seen;
-  explicit Probe(Json* s) : seen(s) {}
-  void show(const plat::SceneEvent& ev) override {
-    if (ev.phase == plat::ScenePhase::Will) *seen = ev.params->values;
-  }
-};
+using testing_support::ProbeScene;
+using testing_support::withoutAdverts;
 
 struct MenuTest : GameFixture {
   Json probeParams;
@@ -46,7 +35,7 @@ struct MenuTest : GameFixture {
     options.config = withoutAdverts();
     start();
     for (const char* name : {"scene_puzzle", "scene_dailytable"})
-      ctx().scenes.registerScene(name, [this] { return std::make_unique<Probe>(&probeParams); });
+      ctx().scenes.registerScene(name, [this] { return std::make_unique<ProbeScene>(&probeParams); });
     toMenu();
     driver.advance(3000);
     ASSERT_EQ(scene(), "scene_mm");
@@ -353,49 +342,34 @@ TEST_F(MenuTest, ShareImagesCopiedOnceWhenEveryCopySucceeded) {
 
 // ---- Screenshots: new player, 140 and 230 solved, on a phone, a tall phone and a tablet
 
-struct Screen {
-  const char* name;
-  int w, h;
-  const char* model;
-};
-
 TEST(MenuScreens, ProgressStatesOnPhoneTallPhoneAndTablet) {
-  auto dir = std::filesystem::canonical("/proc/self/exe").parent_path() / "menu_screens";
-  std::filesystem::create_directories(dir);
-  for (Screen s : {Screen{"1080x1920", 1080, 1920, "Pixel 3"}, Screen{"1080x2400", 1080, 2400, "Pixel 7"},
-                   Screen{"1536x2048", 1536, 2048, "iPad6,11"}}) {
+  const auto dir = testing_support::screenshotDir("menu_screens");
+  for (const testing_support::ScreenProfile& s : testing_support::kScreenProfiles) {
     for (int solved : {0, 140, 230}) {
       SCOPED_TRACE(std::string(s.name) + " " + std::to_string(solved));
-      testing_support::TempDir tmp;
-      plat::Files files{tmp.path() / "docs", SC_SOURCE_DIR};
-      plat::Console console{false};
-      plat::Loop loop;
-      plat::RecordingSound sound{loop};
-      plat::EventBus bus;
-      plat::Stage stage{loop, files, sound, bus, s.w, s.h};
-      plat::HeadlessDriver driver{stage};
-      plat::testing::FakeHttp http{loop, &files};
-      files.writeDoc("settings", plat::dumpJson(Json{{core::app_settings::maxSolvedLevelKey, solved}}));
+      testing_support::StageRig rig(s.w, s.h);
+      plat::testing::FakeHttp http{rig.loop, &rig.files};
+      rig.files.writeDoc("settings", plat::dumpJson(Json{{core::app_settings::maxSolvedLevelKey, solved}}));
       scenes::AppOptions o;
       o.seed = 1;
       o.config = withoutAdverts();
       o.device.model = s.model;
       o.device.pixelWidth = s.w;
       o.device.pixelHeight = s.h;
-      scenes::GameApp app(stage, console, http, o);
-      driver.appEvent(plat::AppEvent::Start);
-      driver.advance(3500 + 500 + 3000);
+      scenes::GameApp app(rig.stage, rig.console, http, o);
+      rig.driver.appEvent(plat::AppEvent::Start);
+      rig.driver.advance(3500 + 500 + 3000);
       ASSERT_EQ(app.context().scenes.currentSceneName(), "scene_mm");
-      ASSERT_TRUE(driver.screenshot(dir / ("menu_" + std::to_string(solved) + "_" + s.name + ".png")));
+      ASSERT_TRUE(rig.driver.screenshot(dir / ("menu_" + std::to_string(solved) + "_" + s.name + ".png")));
       // The last rows are reachable by scrolling.
-      driver.drag(400, stage.contentHeight() * 0.8, 400, 150, 200);
-      driver.advance(200);
+      rig.driver.drag(400, rig.stage.contentHeight() * 0.8, 400, 150, 200);
+      rig.driver.advance(200);
       for (int i = 0; i < 8; ++i) {
-        driver.drag(400, stage.contentHeight() * 0.8, 400, 150, 200);
-        driver.advance(200);
+        rig.driver.drag(400, rig.stage.contentHeight() * 0.8, 400, 150, 200);
+        rig.driver.advance(200);
       }
-      driver.advance(3000);
-      ASSERT_TRUE(driver.screenshot(dir / ("menu_" + std::to_string(solved) + "_" + s.name + "_end.png")));
+      rig.driver.advance(3000);
+      ASSERT_TRUE(rig.driver.screenshot(dir / ("menu_" + std::to_string(solved) + "_" + s.name + "_end.png")));
     }
   }
 }

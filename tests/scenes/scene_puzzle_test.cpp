@@ -13,7 +13,7 @@ namespace {
 using plat::Json;
 using testing_support::clue;
 using testing_support::PlayFixture;
-using testing_support::ProbeOverlay;
+using testing_support::ProbeScene;
 
 constexpr const char* kWrong = "022740663-wrong-answer-alert-14.mp3";
 constexpr const char* kCorrect = "055275406-good-idea.mp3";
@@ -25,7 +25,7 @@ struct PuzzleTest : PlayFixture {
   // Probe overlays under the names of the reward and share overlays.
   void probeOverlays() {
     for (const char* n : {"overlay_gethints", "overlay_finishedpack", "overlay_askfriends"})
-      ctx().scenes.registerScene(n, [this] { return std::make_unique<ProbeOverlay>(&overlayParams); });
+      ctx().scenes.registerScene(n, [this] { return std::make_unique<ProbeScene>(&overlayParams); });
   }
   std::string overlay() { return ctx().scenes.currentOverlay() ? ctx().scenes.currentOverlay()->name() : ""; }
   // Starts at level `level` (maxSolvedLevelKey one below) of the shipped list.

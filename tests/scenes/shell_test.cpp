@@ -10,17 +10,9 @@ namespace {
 
 using plat::Json;
 using testing_support::GameFixture;
+using testing_support::ProbeScene;
 
 constexpr const char* kRequested = "fullscreenAdRequested";
-
-// A screen that keeps the parameters it was shown with.
-struct ProbeScene : plat::Scene {
-  Json* seen;
-  explicit ProbeScene(Json* s) : seen(s) {}
-  void show(const plat::SceneEvent& ev) override {
-    if (ev.phase == plat::ScenePhase::Will) *seen = ev.params->values;
-  }
-};
 
 struct ShellTest : GameFixture {
   Json probeParams;

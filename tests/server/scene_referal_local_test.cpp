@@ -8,6 +8,7 @@
 #include "platform/display/headless.hpp"
 #include "scenes/shell.hpp"
 #include "server/local_server.hpp"
+#include "support/stage_rig.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -15,15 +16,7 @@ namespace {
 using core::app_settings;
 
 // One install of the game, headless, talking to the server at `addresses`.
-struct Install {
-  testing_support::TempDir dir;
-  plat::Files files{dir.path() / "docs", SC_SOURCE_DIR};
-  plat::Console console{false};
-  plat::Loop loop;
-  plat::RecordingSound sound{loop};
-  plat::EventBus bus;
-  plat::Stage stage{loop, files, sound, bus, 1080, 1920};
-  plat::HeadlessDriver driver{stage};
+struct Install : testing_support::StageRig {
   std::unique_ptr<plat::Http> http = plat::makeCurlHttp(loop, files);
   std::unique_ptr<scenes::GameApp> app;
 

@@ -14,6 +14,22 @@
 
 namespace testing_support {
 
+// The build configuration with adverts that never fill, so no entrance advert covers a screen.
+inline plat::BuildConfig withoutAdverts() {
+  plat::Json v = plat::BuildConfig::loadDefault().values();
+  v["adStandIns"]["fill"] = false;
+  return plat::BuildConfig(v);
+}
+
+// A screen (or overlay) that keeps the parameters it was shown with and closes on nothing.
+struct ProbeScene : plat::Scene {
+  plat::Json* seen;
+  explicit ProbeScene(plat::Json* s) : seen(s) {}
+  void show(const plat::SceneEvent& ev) override {
+    if (ev.phase == plat::ScenePhase::Will) *seen = ev.params->values;
+  }
+};
+
 struct GameFixture : HeadlessStage {
   plat::testing::FakeHttp http{loop, &files};
   scenes::AppOptions options = [] {

@@ -3,21 +3,10 @@
 // documents directory, recorded sounds and the console kept for reading.
 #include <gtest/gtest.h>
 
-#include "platform/base/console.hpp"
-#include "platform/display/headless.hpp"
-#include "support/temp_dir.hpp"
+#include "support/stage_rig.hpp"
 
 namespace testing_support {
 
-struct HeadlessStage : ::testing::Test {
-  TempDir dir;
-  plat::Files files{dir.path() / "docs", SC_SOURCE_DIR};
-  plat::Console console{false};
-  plat::Loop loop;
-  plat::RecordingSound sound{loop};
-  plat::EventBus bus;
-  plat::Stage stage{loop, files, sound, bus, 1080, 1920};
-  plat::HeadlessDriver driver{stage};
-};
+struct HeadlessStage : ::testing::Test, StageRig {};
 
 }  // namespace testing_support

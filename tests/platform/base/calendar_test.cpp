@@ -7,29 +7,13 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_zone.hpp"
+
 using namespace plat;
 
 namespace {
 
-// Switches the process time zone for one test and puts the old one back.
-class ZoneGuard {
- public:
-  explicit ZoneGuard(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ZoneGuard() {
-    if (old_)
-      setenv("TZ", old_->c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedZone;
 
 constexpr double kNov6_1994 = 784111777;  // Sun, 06 Nov 1994 08:49:37 GMT
 
@@ -69,8 +53,8 @@ TEST(Calendar, UtcFieldsWeekdayAndDayOfYear) {
 }
 
 TEST(Calendar, LocalTimeWithoutDaylightSaving) {
-  ZoneGuard zone("Asia/Riyadh");  // UTC+3 all year
-  const double t = 1700000000;    // 2023-11-14 22:13:20 UTC
+  ScopedZone zone("Asia/Riyadh");  // UTC+3 all year
+  const double t = 1700000000;     // 2023-11-14 22:13:20 UTC
   CivilTime l = toLocal(t);
   EXPECT_EQ(l.year, 2023);
   EXPECT_EQ(l.month, 11);
@@ -88,7 +72,7 @@ TEST(Calendar, LocalTimeWithoutDaylightSaving) {
 }
 
 TEST(Calendar, DaylightSavingChangesKeepCalendarDays) {
-  ZoneGuard zone("Europe/Berlin");
+  ScopedZone zone("Europe/Berlin");
   // Spring: 2024-03-31 has 23 hours.
   const double marNoon30 = 1711796400;  // 2024-03-30 12:00 CET
   const double marNoon31 = 1711879200;  // 2024-03-31 12:00 CEST
@@ -120,7 +104,7 @@ TEST(Calendar, DaylightSavingChangesKeepCalendarDays) {
 }
 
 TEST(Calendar, MidnightThatDoesNotExist) {
-  ZoneGuard zone("America/Santiago");  // 2024-09-08 begins at 01:00, clocks skip midnight
+  ScopedZone zone("America/Santiago");  // 2024-09-08 begins at 01:00, clocks skip midnight
   const double noon = 1725807600;
   EXPECT_DOUBLE_EQ(localMidnight(noon), 1725768000);
   EXPECT_EQ(daysBetween(1725768000 - 1, 1725768000), 1);
