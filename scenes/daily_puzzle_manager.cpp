@@ -128,10 +128,16 @@ void daily_puzzle_manager::download(int n, Listener listener) {
     it->second->listeners.push_back(std::move(listener));
     return;
   }
+  startFlight(name, kMaxDailyBytes, false).listeners.push_back(std::move(listener));
+}
+
+// One download in flight per file, to a temporary name of its own.
+daily_puzzle_manager::Flight& daily_puzzle_manager::startFlight(const std::string& name, std::int64_t cap,
+                                                                bool isStats) {
   auto f = std::make_unique<Flight>();
   f->temp = tempName(name);
-  f->cap = kMaxDailyBytes;
-  f->listeners.push_back(std::move(listener));
+  f->cap = cap;
+  f->isStats = isStats;
   files_.removeDoc(f->temp);
   Flight& flight = *f;
   flights_.emplace(name, std::move(f));
@@ -139,6 +145,7 @@ void daily_puzzle_manager::download(int n, Listener listener) {
                              [this, alive = std::weak_ptr<bool>(alive_), name](const plat::DownloadEvent& e) {
                                if (!alive.expired()) onEvent(name, e);
                              });
+  return flight;
 }
 
 void daily_puzzle_manager::onEvent(const std::string& name, const plat::DownloadEvent& event) {
@@ -228,17 +235,7 @@ void daily_puzzle_manager::refreshNumOfDailyPuzzles() {
   if (recorder_.hasOccurredRecently(kUpdateEvent, period)) return;
   const std::string name = kStatsFile;
   if (flights_.count(name)) return;
-  auto f = std::make_unique<Flight>();
-  f->temp = tempName(name);
-  f->cap = kMaxStatsBytes;
-  f->isStats = true;
-  files_.removeDoc(f->temp);
-  Flight& flight = *f;
-  flights_.emplace(name, std::move(f));
-  flight.id = http_.download(base_ + name, flight.temp,
-                             [this, alive = std::weak_ptr<bool>(alive_), name](const plat::DownloadEvent& e) {
-                               if (!alive.expired()) onEvent(name, e);
-                             });
+  startFlight(name, kMaxStatsBytes, true);
 }
 
 void daily_puzzle_manager::finishStats(plat::DownloadEvent e) {

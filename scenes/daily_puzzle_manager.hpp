@@ -103,6 +103,7 @@ class daily_puzzle_manager {
  private:
   struct Flight;
   struct Shared;
+  Flight& startFlight(const std::string& name, std::int64_t cap, bool isStats);
   void onEvent(const std::string& name, const plat::DownloadEvent& e);
   void finishDaily(const std::string& name, plat::DownloadEvent e);
   void finishStats(plat::DownloadEvent e);

@@ -12,6 +12,7 @@
 
 #include "scenes/daily_puzzle_manager.hpp"
 #include "server/local_server.hpp"
+#include "support/closed_port.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -20,17 +21,7 @@ using scenes::daily_puzzle_manager;
 
 namespace {
 
-int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+using testing_support::closedPort;
 
 struct DailyEndToEnd : ::testing::Test {
   testing_support::TempDir dir;

@@ -17,6 +17,7 @@
 #include "platform/base/files.hpp"
 #include "platform/base/loop.hpp"
 #include "platform/testing/loopback_server.hpp"
+#include "support/closed_port.hpp"
 #include "support/temp_dir.hpp"
 
 using plat::DownloadEvent;
@@ -26,18 +27,7 @@ using plat::testing::Route;
 
 namespace {
 
-// A port that nothing listens on.
-int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+using testing_support::closedPort;
 
 std::string bytes(std::size_t n) {
   std::string s;
