@@ -322,12 +322,8 @@ TEST(DailyTableScreens, PhoneTallPhoneAndTablet) {
     rig.files.writeDoc("settings", plat::dumpJson(Json{{core::app_settings::maxSolvedLevelKey, 140},
                                                    {core::app_settings::numOfDailySolved, 12}}));
     rig.files.writeDoc("dailyStatusSaver", plat::dumpJson(Json{{"2017-6-5-1-puzz_106", true}, {"2017-6-4-3-puzz_105", true}}));
-    scenes::AppOptions o;
-    o.seed = 1;
+    scenes::AppOptions o = testing_support::optionsFor(s);
     o.config = withoutAdverts();
-    o.device.model = s.model;
-    o.device.pixelWidth = s.w;
-    o.device.pixelHeight = s.h;
     scenes::GameApp app(rig.stage, rig.console, http, o);
     rig.driver.appEvent(plat::AppEvent::Start);
     rig.driver.advance(4000);

@@ -350,12 +350,8 @@ TEST(MenuScreens, ProgressStatesOnPhoneTallPhoneAndTablet) {
       testing_support::StageRig rig(s.w, s.h);
       plat::testing::FakeHttp http{rig.loop, &rig.files};
       rig.files.writeDoc("settings", plat::dumpJson(Json{{core::app_settings::maxSolvedLevelKey, solved}}));
-      scenes::AppOptions o;
-      o.seed = 1;
+      scenes::AppOptions o = testing_support::optionsFor(s);
       o.config = withoutAdverts();
-      o.device.model = s.model;
-      o.device.pixelWidth = s.w;
-      o.device.pixelHeight = s.h;
       scenes::GameApp app(rig.stage, rig.console, http, o);
       rig.driver.appEvent(plat::AppEvent::Start);
       rig.driver.advance(3500 + 500 + 3000);

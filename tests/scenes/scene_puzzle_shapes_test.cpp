@@ -14,6 +14,7 @@
 #include "scenes/scene_puzzle.hpp"
 #include "scenes/shell.hpp"
 #include "support/sample_puzzles.hpp"
+#include "support/game_fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -58,12 +59,8 @@ struct Game {
     if (!progress.empty()) files.writeDoc("puzzles_status_file_1", plat::dumpJson(progress));
     auto list = dir.path() / "story.txt";
     plat::Files::writeFileAtomic(list, core::printPuzzleList(shapesList()));
-    scenes::AppOptions o;
-    o.seed = 1;
+    scenes::AppOptions o = testing_support::optionsFor(s);
     o.puzzlesFile = list;
-    o.device.model = s.model;
-    o.device.pixelWidth = s.w;
-    o.device.pixelHeight = s.h;
     app = std::make_unique<scenes::GameApp>(*stage, console, *http, o);
     driver->appEvent(plat::AppEvent::Start);
     driver->advance(4000);

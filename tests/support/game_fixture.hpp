@@ -21,6 +21,17 @@ inline plat::BuildConfig withoutAdverts() {
   return plat::BuildConfig(v);
 }
 
+// Seed 1 on a device of the profile's model and pixel size (anything with model, w and h).
+template <class Profile>
+scenes::AppOptions optionsFor(const Profile& s) {
+  scenes::AppOptions o;
+  o.seed = 1;
+  o.device.model = s.model;
+  o.device.pixelWidth = s.w;
+  o.device.pixelHeight = s.h;
+  return o;
+}
+
 // A screen (or overlay) that keeps the parameters it was shown with and closes on nothing.
 struct ProbeScene : plat::Scene {
   plat::Json* seen;
