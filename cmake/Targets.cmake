@@ -75,8 +75,8 @@ if(SC_BENCH)
   endif()
 endif()
 
-# The game walked headless from its start, and the daily puzzles over a saved game of 140 solved
-# puzzles; the screenshots stay in the build tree.
+# The game walked headless from its start, the daily puzzles over a saved game of 140 solved
+# puzzles and the rewards over one at level 20 with no coins; the screenshots stay in the build tree.
 if(TARGET game)
   set(walk_dir ${CMAKE_BINARY_DIR}/game_walk)
   file(MAKE_DIRECTORY ${walk_dir})
@@ -94,4 +94,14 @@ if(TARGET game)
            WORKING_DIRECTORY ${walk_dir})
   set_tests_properties(daily_walk_docs PROPERTIES FIXTURES_SETUP daily_walk)
   set_tests_properties(daily_walk PROPERTIES FIXTURES_REQUIRED daily_walk)
+  add_test(NAME rewards_walk_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${walk_dir}/docs_19)
+  add_test(NAME rewards_walk_docs
+           COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/tests/scenes/walk_docs_19 ${walk_dir}/docs_19)
+  add_test(NAME rewards_walk
+           COMMAND $<TARGET_FILE:game> --headless --script ${PROJECT_SOURCE_DIR}/tests/scenes/rewards_walk.txt
+                   --documents ${walk_dir}/docs_19
+           WORKING_DIRECTORY ${walk_dir})
+  set_tests_properties(rewards_walk_clean PROPERTIES FIXTURES_SETUP rewards_walk_clean)
+  set_tests_properties(rewards_walk_docs PROPERTIES FIXTURES_REQUIRED rewards_walk_clean FIXTURES_SETUP rewards_walk)
+  set_tests_properties(rewards_walk PROPERTIES FIXTURES_REQUIRED rewards_walk)
 endif()
