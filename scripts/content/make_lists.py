@@ -144,8 +144,8 @@ def bare(answer):
     return a[2:] if a.startswith("ال") and len(a) > 2 else a
 
 
-def cuts(letters):
-    """Every cut of the letters into 1 to 4 pieces of 1 to 3 letters."""
+def cuts(letters, ok=lambda piece: True):
+    """Every cut of the letters into 1 to 4 pieces of 1 to 3 letters, each piece passing ok."""
     result = []
 
     def go(pos, pieces):
@@ -156,9 +156,11 @@ def cuts(letters):
             return
         for size in (1, 2, 3):
             if pos + size <= len(letters):
-                pieces.append(tuple(letters[pos:pos + size]))
-                go(pos + size, pieces)
-                pieces.pop()
+                p = tuple(letters[pos:pos + size])
+                if ok(p):
+                    pieces.append(p)
+                    go(pos + size, pieces)
+                    pieces.pop()
 
     go(0, [])
     return result
@@ -268,30 +270,14 @@ def divide(letters, k, rng):
 
 
 def cuts_with_spaces(letters):
-    result = []
+    """Cuts of an answer with spaces: no piece is a lone space or holds one inside three letters."""
 
     def ok(piece):
         if piece == (" ",):
             return False
         return not (len(piece) >= 3 and " " in piece[1:-1])
 
-    def go(pos, pieces):
-        if pos == len(letters):
-            if len(pieces) <= 4:
-                result.append(list(pieces))
-            return
-        if len(pieces) == 4:
-            return
-        for size in (1, 2, 3):
-            if pos + size <= len(letters):
-                p = tuple(letters[pos:pos + size])
-                if ok(p):
-                    pieces.append(p)
-                    go(pos + size, pieces)
-                    pieces.pop()
-
-    go(0, [])
-    return result
+    return cuts(letters, ok)
 
 
 def mend(records, used, bank, bank_pairs, rng, log):
