@@ -8,11 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto [installed, apps] = fuzz::split(fuzz::text(data, size));
-  const auto& dir = fuzz::scratch().fresh();
-  plat::Files files(dir, dir);
-  plat::Console console(false);
-  plat::Loop loop;
-  loop.setWallSeconds(1.7e9);
+  fuzz::World w;
+  auto& [dir, files, console, loop] = w;
   plat::testing::FakeHttp http(loop);
   const std::string base = "http://install.invalid/";
   http.respond(base + "FetchAppInstalls?deviceId=d1", 200, std::string(installed));

@@ -11,6 +11,10 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/base/console.hpp"
+#include "platform/base/files.hpp"
+#include "platform/base/loop.hpp"
+
 namespace fuzz {
 
 inline std::string_view text(const std::uint8_t* data, std::size_t size) {
@@ -60,5 +64,15 @@ inline Scratch& scratch() {
   static Scratch s;
   return s;
 }
+
+// What a reader is given: the emptied scratch folder as documents and resources, a quiet console
+// and a simulated clock at a fixed moment.
+struct World {
+  const std::filesystem::path& dir = scratch().fresh();
+  plat::Files files{dir, dir};
+  plat::Console console{false};
+  plat::Loop loop;
+  World() { loop.setWallSeconds(1.7e9); }
+};
 
 }  // namespace fuzz

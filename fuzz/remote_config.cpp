@@ -5,11 +5,8 @@
 #include "platform/testing/fake_http.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto& dir = fuzz::scratch().fresh();
-  plat::Files files(dir, dir);
-  plat::Console console(false);
-  plat::Loop loop;
-  loop.setWallSeconds(1.7e9);
+  fuzz::World w;
+  auto& [dir, files, console, loop] = w;
   plat::testing::FakeHttp http(loop);
   const std::string url = "http://conf.invalid/getremoteconf";
   http.respond(url, 200, std::string(fuzz::text(data, size)));

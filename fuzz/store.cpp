@@ -15,13 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const int reader = data[0] % 3;
   const std::string_view file = fuzz::text(data + 1, size - 1);
-  const auto& dir = fuzz::scratch().fresh();
+  fuzz::World w;
+  auto& [dir, files, console, loop] = w;
   std::ofstream(dir / kNames[reader], std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size()));
-
-  plat::Files files(dir, dir);
-  plat::Console console(false);
-  plat::Loop loop;
-  loop.setWallSeconds(1.7e9);
   if (reader == 0) {
     comm::datasaver plain(files, console, kNames[0]);
     for (const auto& [key, value] : plain.data.items()) (void)plain.get(key);
