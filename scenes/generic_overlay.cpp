@@ -1,3 +1,4 @@
+#include "core/board/board_context.hpp"
 #include "scenes/generic_overlay.hpp"
 
 #include <algorithm>
@@ -13,11 +14,6 @@ namespace {
 
 using plat::Color;
 using plat::ScenePhase;
-
-Color color(const char* text) {
-  core::RGBA c = core::colors::toRGB(text);
-  return {c.r, c.g, c.b, c.a};
-}
 
 constexpr double kTitleBarHeight = 135, kTitleBarOffset = 70;
 constexpr double kButtonHeight = 100, kButtonOffset = 55;
@@ -68,13 +64,13 @@ void generic_overlay::create(const plat::SceneEvent& ev) {
 
   auto* panel = box->add<plat::Rect>(w, h_, 10);
   panel->setName("dialogPanel");
-  panel->setFillColor(color("#FF557c80"));
+  panel->setFillColor(core::toColor("#FF557c80"));
 
   if (params_.title) {
     auto* bar = box->add<plat::Rect>(w - 5, kTitleBarHeight, 10);
     bar->setName("dialogTitleBar");
     bar->setPosition(0, top + kTitleBarOffset);
-    bar->setFillColor(color("#FF4b7479"));
+    bar->setFillColor(core::toColor("#FF4b7479"));
     auto* title = box->add<plat::Text>(*params_.title, "Aljazeera", 60);
     title->setName("dialogTitle");
     title->setPosition(0, top + kTitleBarOffset);
@@ -108,7 +104,7 @@ void generic_overlay::addButton(plat::Group& box, const std::string& id, const s
   o.width = buttonWidth_;
   o.height = kButtonHeight;
   o.cornerRadius = 10;
-  o.fillDefault = color("#FF4b7479");
+  o.fillDefault = core::toColor("#FF4b7479");
   o.fillOver = o.fillDefault;
   o.fillOver.a /= 3;
   o.label = label;

@@ -1,3 +1,4 @@
+#include "core/board/board_context.hpp"
 #include "scenes/overlay_gethints.hpp"
 
 #include <algorithm>
@@ -14,11 +15,6 @@ namespace {
 using core::app_settings;
 using plat::Color;
 using plat::ScenePhase;
-
-Color color(const char* text) {
-  core::RGBA c = core::colors::toRGB(text);
-  return {c.r, c.g, c.b, c.a};
-}
 
 struct Period {
   int y1, m1, d1, y2, m2, d2;
@@ -276,7 +272,7 @@ void overlay_gethints::create(const plat::SceneEvent&) {
   shadow->setFillColor({0, 0, 0, 0.3});
   auto* panel = box->add<plat::Rect>(w, H, 10);
   panel->setName("getHintsPanel");
-  panel->setFillColor(color("#FF557c80"));
+  panel->setFillColor(core::toColor("#FF557c80"));
 
   auto* title = box->add<plat::Text>("أضف مساعدات مجانية", "Aljazeera", 60);
   title->setName("getHintsTitle");
@@ -310,7 +306,7 @@ void overlay_gethints::addOption(plat::Group& group, double x, double y, double 
 
   auto* card = row->add<plat::Rect>(width - 2 * kCardInset, kCardHeight, 12);
   card->setName("getHints_" + option.id);
-  card->setFillColor(color("#FF4b7479"));
+  card->setFillColor(core::toColor("#FF4b7479"));
   card->setStrokeColor({1, 1, 1, 0.25});
   card->setStrokeWidth(2);
 
@@ -337,7 +333,7 @@ void overlay_gethints::addOption(plat::Group& group, double x, double y, double 
     badge->setName("getHintsBadge_" + option.id);
     badge->setPosition(left + kBadgeBox / 2, 0);
     auto* disc = badge->add<plat::Rect>(kBadgeBox, kBadgeBox, 20);
-    disc->setFillColor(color("#FFF2B632"));
+    disc->setFillColor(core::toColor("#FFF2B632"));
     // A left-to-right mark keeps the sign before the number in the right-to-left layout.
     auto* amount = badge->add<plat::Text>("\u200E+" + std::to_string(option.award), "AGOOGLE", 38);
     amount->setColor({0.2, 0.2, 0.2, 1});

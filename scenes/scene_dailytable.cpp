@@ -1,3 +1,4 @@
+#include "core/board/board_context.hpp"
 #include "scenes/scene_dailytable.hpp"
 
 #include <array>
@@ -16,7 +17,6 @@ namespace {
 using core::app_settings;
 using plat::Json;
 
-plat::Color color(core::RGBA c) { return {c.r, c.g, c.b, c.a}; }
 const plat::Color kDim{1, 1, 1, 0.6};
 
 }  // namespace
@@ -29,20 +29,8 @@ std::string dailyTitleLine(std::int64_t c) {
 
 void scene_dailytable::create(const plat::SceneEvent&) {
   plat::Stage& st = stage();
-  const double W = st.contentWidth(), H = st.contentHeight();
-  auto* bg = view().add<plat::Rect>(W, H);
-  bg->setAnchor(0, 0);
-  bg->setFillColor(color(core::Theme::colorPuzzleSceneBG));
-
-  plat::TableViewOptions o;
-  o.x = W / 2;
-  o.y = H / 2;
-  o.width = 0.96 * W;
-  o.height = H;
-  o.bounce = true;
-  o.onRowRender = [this](plat::RowRenderEvent& ev) { renderRow(ev); };
-  list_ = view().add<plat::TableView>(st, o);
-  list_->setName("dtList");
+  addScreenBackground(st, view());
+  list_ = addScreenList(st, view(), "dtList", [this](plat::RowRenderEvent& ev) { renderRow(ev); });
   plat::TableRowOptions title;
   title.rowHeight = kTitleRowHeight;
   title.rowColorOver = {1, 1, 1, 0};
@@ -114,7 +102,7 @@ void scene_dailytable::renderDay(plat::TableRow& row, plat::Group& c) {
 
   const double cardW = 0.96 * row.width, cardH = 180;
   auto* card = c.add<plat::RoundedRect>(cardW, cardH, 20);
-  card->setFillColor(color(core::Theme::colorClueTile2));
+  card->setFillColor(core::toColor(core::Theme::colorClueTile2));
 
   const double cellW = 0.7 * cardH, cellH = 0.88 * cardH;
   for (const DailyCell& cell : day.cells) {

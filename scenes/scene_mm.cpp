@@ -1,3 +1,4 @@
+#include "core/board/board_context.hpp"
 #include "scenes/scene_mm.hpp"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ constexpr int kPackSize = 20;
 constexpr const char* kOk = "حســـــــــناً";
 const plat::Color kWhite{1, 1, 1, 1};
 
-plat::Color color(core::RGBA c) { return {c.r, c.g, c.b, c.a}; }
 
 const std::array<const char*, 11> kShareImages = {
     "small_feature_graphic", "reache_20",  "reache_40",  "reache_60",  "reache_80", "reache_100",
@@ -97,25 +97,14 @@ std::optional<PromotionEntry> scene_mm::choosePromotion() {
 
 void scene_mm::create(const plat::SceneEvent&) {
   plat::Stage& st = stage();
-  const double W = st.contentWidth(), H = st.contentHeight();
-  auto* bg = view().add<plat::Rect>(W, H);
-  bg->setAnchor(0, 0);
-  bg->setFillColor(color(core::Theme::colorPuzzleSceneBG));
+  addScreenBackground(st, view());
 
   readState();
   promotion_ = choosePromotion();
   plan_ = rowPlan(packCount_, ctx_.settings.getBool(app_settings::dailyAvailable), promotion_.has_value());
 
-  plat::TableViewOptions o;
-  o.x = W / 2;
-  o.y = H / 2;
-  o.width = 0.96 * W;
-  o.height = H;
-  o.bounce = true;
-  o.onRowRender = [this](plat::RowRenderEvent& ev) { renderRow(ev); };
-  o.onRowTouch = [this](plat::RowTouchEvent& ev) { onRowTouch(ev); };
-  list_ = view().add<plat::TableView>(st, o);
-  list_->setName("mmList");
+  list_ = addScreenList(st, view(), "mmList", [this](plat::RowRenderEvent& ev) { renderRow(ev); },
+                        [this](plat::RowTouchEvent& ev) { onRowTouch(ev); });
   for (const auto& r : plan_) {
     plat::TableRowOptions ro;
     ro.rowHeight = r.kind == RowKind::Title ? kTitleRowHeight : kRowHeight;
@@ -152,7 +141,7 @@ plat::Group& scene_mm::dropIn(plat::TableRow& row) {
 
 plat::Group& scene_mm::frame(plat::Group& content, double width, bool outlined) {
   auto* f = content.add<plat::RoundedRect>(width - 16, 180, 24);
-  f->setFillColor(color(core::Theme::colorClueTile2));
+  f->setFillColor(core::toColor(core::Theme::colorClueTile2));
   if (outlined) {
     f->setStrokeColor({1, 1, 1, 0.7});
     f->setStrokeWidth(4);

@@ -5,6 +5,7 @@
 
 #include "core/model/look.hpp"
 #include "scenes/referal_protocol.hpp"
+#include "scenes/screen_header.hpp"
 
 namespace scenes {
 namespace {
@@ -31,10 +32,7 @@ std::string scene_referal::getStatusMsg() const {
 
 void scene_referal::create(const plat::SceneEvent&) {
   plat::Stage& st = stage();
-  auto* bg = view().add<plat::Rect>(st.contentWidth(), st.contentHeight());
-  bg->setAnchor(0, 0);
-  const core::RGBA c = core::Theme::colorPuzzleSceneBG;
-  bg->setFillColor({c.r, c.g, c.b, c.a});
+  addScreenBackground(st, view());
   referalCode_ = referal::getMyReferalCode(ctx_.settings);
   createUI();
 }

@@ -1,5 +1,6 @@
 #include "scenes/screen_header.hpp"
 
+#include "core/board/board_context.hpp"
 #include "core/board/sounds.hpp"
 #include "core/model/look.hpp"
 
@@ -24,6 +25,29 @@ double addScreenHeader(AppContext& ctx, plat::Stage& st, plat::Group& view, cons
   });
   sound->addTouchListener([](const plat::TouchEvent&) { return true; });
   return y;
+}
+
+void addScreenBackground(plat::Stage& st, plat::Group& view) {
+  auto* bg = view.add<plat::Rect>(st.contentWidth(), st.contentHeight());
+  bg->setAnchor(0, 0);
+  bg->setFillColor(core::toColor(core::Theme::colorPuzzleSceneBG));
+}
+
+plat::TableView* addScreenList(plat::Stage& st, plat::Group& view, const std::string& name,
+                               std::function<void(plat::RowRenderEvent&)> onRowRender,
+                               std::function<void(plat::RowTouchEvent&)> onRowTouch) {
+  const double W = st.contentWidth(), H = st.contentHeight();
+  plat::TableViewOptions o;
+  o.x = W / 2;
+  o.y = H / 2;
+  o.width = 0.96 * W;
+  o.height = H;
+  o.bounce = true;
+  o.onRowRender = std::move(onRowRender);
+  o.onRowTouch = std::move(onRowTouch);
+  auto* list = view.add<plat::TableView>(st, o);
+  list->setName(name);
+  return list;
 }
 
 }  // namespace scenes

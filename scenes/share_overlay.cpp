@@ -1,3 +1,4 @@
+#include "core/board/board_context.hpp"
 #include "scenes/share_overlay.hpp"
 
 #include <algorithm>
@@ -9,11 +10,6 @@
 
 namespace scenes {
 namespace {
-
-plat::Color color(const char* text) {
-  core::RGBA c = core::colors::toRGB(text);
-  return {c.r, c.g, c.b, c.a};
-}
 
 constexpr double kCloseOffsetX = 290, kCloseSize = 56, kFitMargin = 20;
 
@@ -47,13 +43,13 @@ plat::Group& ShareOverlay::buildFrame(const std::string& title, double titleSize
   shadow->setFillColor({0, 0, 0, 0.3});
   auto* panel = box_->add<plat::Rect>(w, h_, 10);
   panel->setName(prefix_ + "Panel");
-  panel->setFillColor(color("#FF557c80"));
+  panel->setFillColor(core::toColor("#FF557c80"));
   panel->addTouchListener([](const plat::TouchEvent&) { return true; });
 
   auto* bar = box_->add<plat::Rect>(w - 5, kTitleBarHeight, 10);
   bar->setName(prefix_ + "TitleBar");
   bar->setPosition(0, top + kTitleBarHeight / 2);
-  bar->setFillColor(color("#FF4b7479"));
+  bar->setFillColor(core::toColor("#FF4b7479"));
   auto* text = box_->add<plat::Text>(title, "Aljazeera", titleSize);
   text->setName(prefix_ + "Title");
   text->setPosition(0, top + kTitleBarHeight / 2);

@@ -22,5 +22,7 @@ struct BoardContext {
 };
 
 inline plat::Color toColor(const RGBA& c) { return {c.r, c.g, c.b, c.a}; }
+// A colour text "#AARRGGBB".
+inline plat::Color toColor(std::string_view text) { return toColor(colors::toRGB(text)); }
 
 }  // namespace core
