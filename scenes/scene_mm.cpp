@@ -70,8 +70,11 @@ void scene_mm::readState() {
   // A partial last pack gets its row too, so its levels stay reachable.
   packCount_ = (storyCount_ + kPackSize - 1) / kPackSize;
   maxSolved_ = std::max<std::int64_t>(0, ctx_.settings.getInt(app_settings::maxSolvedLevelKey));
-  currentIndex_ = static_cast<int>(std::min<std::int64_t>(maxSolved_ + 1, 1'000'000'000));
-  currentPlayingPack_ = (currentIndex_ + kPackSize - 1) / kPackSize;
+  // A saved level past the list (an older list, a restored file) counts as the list solved.
+  listSolved_ = storyCount_ > 0 && maxSolved_ >= storyCount_;
+  currentIndex_ = static_cast<int>(std::min<std::int64_t>(maxSolved_, storyCount_)) + 1;
+  // A solved list has no current pack: every row shows done, the partial last pack included.
+  currentPlayingPack_ = listSolved_ ? packCount_ + 1 : (currentIndex_ + kPackSize - 1) / kPackSize;
   dailyUnlocked_ = maxSolved_ >= 7 * kPackSize;
 }
 
@@ -299,6 +302,15 @@ void scene_mm::dailyTouched() {
 
 void scene_mm::packTouched(int pack) {
   ctx_.sounds.play(ctx_.sounds.tap);
+  if (listSolved_ && pack == packCount_) {
+    // The end of a solved list: no pack to open, and no lock to meet.
+    DialogParams d;
+    d.title = "ممتاز";
+    d.messageBody = "أنهيت كل الألغاز المتوفرة حالياء\nإدخل مجموعة اللغز اليومي لحل ألغاز جديدة";
+    d.positiveText = kOk;
+    showDialog(manager(), std::move(d));
+    return;
+  }
   if (pack != currentPlayingPack_) return;
   const int r = getPackDailyRequirement(pack);
   const std::int64_t s = ctx_.settings.getInt(app_settings::numOfDailySolved);
@@ -311,15 +323,6 @@ void scene_mm::packTouched(int pack) {
     d.onComplete = [mgr](const std::string&, const ButtonReleaseEvent&) {
       mgr->gotoScene("scene_dailytable", {plat::SceneEffect::SlideRight, 300, {}});
     };
-    showDialog(manager(), std::move(d));
-    return;
-  }
-  if (currentIndex_ > storyCount_) {
-    // Every story puzzle is solved: nothing to open.
-    DialogParams d;
-    d.title = "ممتاز";
-    d.messageBody = "أنهيت كل الألغاز المتوفرة حالياء\nإدخل مجموعة اللغز اليومي لحل ألغاز جديدة";
-    d.positiveText = kOk;
     showDialog(manager(), std::move(d));
     return;
   }

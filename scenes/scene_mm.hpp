@@ -82,6 +82,7 @@ class scene_mm : public plat::Scene {
   std::int64_t maxSolved_ = 0;
   int currentIndex_ = 1;
   int currentPlayingPack_ = 1;
+  bool listSolved_ = false;  // maxSolvedLevelKey reaches the end of the story list
   bool dailyUnlocked_ = false;
   std::optional<PromotionEntry> promotion_;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <memory>
@@ -29,7 +30,7 @@ struct MenuTest : GameFixture {
   Json probeParams;
 
   // The app on the menu with this progress; the play screen and the daily table are probes.
-  void openMenu(int maxSolved, int dailySolved = 0) {
+  void openMenu(std::int64_t maxSolved, int dailySolved = 0) {
     presetSetting(core::app_settings::maxSolvedLevelKey, maxSolved);
     presetSetting(core::app_settings::numOfDailySolved, dailySolved);
     options.config = withoutAdverts();
@@ -203,7 +204,8 @@ TEST_F(MenuTest, DoneLockedAndTitleRowsOpenNothing) {
 }
 
 // A partial last pack has its row (301 puzzles: pack 16 holds puzzle 301 alone); once every
-// puzzle is solved its row shows the end dialog instead of opening an empty play screen.
+// puzzle is solved (or a saved level lies past the list) every pack shows done and the last
+// row shows the end dialog, never the daily lock of the pack after it.
 TEST_F(MenuTest, PartialLastPackAndTheEndOfTheList) {
   // A list of 301 puzzles: its sixteenth pack holds one.
   auto shipped = core::loadPuzzleList(SC_DATA_DIR "/puzzles.txt");
@@ -222,12 +224,26 @@ TEST_F(MenuTest, PartialLastPackAndTheEndOfTheList) {
   EXPECT_EQ(scene(), "scene_puzzle");
   app.reset();
 
-  openMenu(301, 30);
-  ASSERT_TRUE(reveal("mmPack_16"));
-  ASSERT_TRUE(driver.tap("mmPack_16"));
-  driver.advance(600);
-  EXPECT_EQ(scene(), "scene_mm");
-  EXPECT_EQ(dialogText("dialogTitle"), "ممتاز");
+  for (std::int64_t solved : {std::int64_t{301}, std::int64_t{9007199254740992}}) {
+    SCOPED_TRACE(solved);
+    openMenu(solved, 0);
+    for (int p : {16, 15, 1}) {
+      ASSERT_TRUE(reveal("mmPack_" + std::to_string(p)));
+      EXPECT_TRUE(shown("mmDone_" + std::to_string(p)));
+      EXPECT_FALSE(shown("mmCurrent_" + std::to_string(p)));
+      EXPECT_DOUBLE_EQ(barShare(p), 1.0);
+    }
+    ASSERT_TRUE(reveal("mmPack_16"));
+    ASSERT_TRUE(driver.tap("mmPack_16"));
+    driver.advance(600);
+    EXPECT_EQ(scene(), "scene_mm");
+    EXPECT_EQ(dialogText("dialogTitle"), "ممتاز");
+    ASSERT_TRUE(driver.tap("dialogPositive"));
+    driver.advance(600);
+    EXPECT_EQ(scene(), "scene_mm");
+    EXPECT_EQ(ctx().scenes.currentOverlay(), nullptr);
+    app.reset();
+  }
 }
 
 // "tap" (a short touch) and "release" (after a press) each act once per touch.
