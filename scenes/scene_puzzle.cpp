@@ -34,8 +34,9 @@ std::unique_ptr<core::puzzle> scene_puzzle::firstUnsolvedFrom(int& lvl) {
 void scene_puzzle::create(const plat::SceneEvent&) {
   crumb("scene_puzzle:create");
   buildFrame();
-  int lvl = static_cast<int>(std::max<std::int64_t>(0, ctx_.settings.getInt(app_settings::maxSolvedLevelKey))) + 1;
-  lvl = std::min(lvl, listSize() + 1);
+  // Clamped to the list before it narrows: the settings keep numbers up to 2^53.
+  const std::int64_t saved = ctx_.settings.getInt(app_settings::maxSolvedLevelKey);
+  int lvl = static_cast<int>(std::clamp<std::int64_t>(saved, 0, listSize())) + 1;
   currentPuzzle = firstUnsolvedFrom(lvl);
   currentPuzzleIndex = lvl;
   if (!currentPuzzle) {

@@ -61,14 +61,24 @@ TEST_F(PuzzleTest, LevelChoice) {
   struct Case {
     Json maxSolved;
     int level;
+    bool board;
   };
-  // A first start, a level in the list, and settings of the wrong type read as their default.
-  for (Case c : {Case{0, 1}, Case{7, 8}, Case{"seven", 1}, Case{Json::array(), 1}}) {
+  const int last = static_cast<int>(core::loadPuzzleList(SC_DATA_DIR "/puzzles.txt").value->size());
+  // A first start, a level in the list, settings of the wrong type read as their default, and
+  // numbers past the list (up to the settings' bound of 2^53) clamped to it: the end, no board.
+  for (Case c : {Case{0, 1, true}, Case{7, 8, true}, Case{"seven", 1, true}, Case{Json::array(), 1, true},
+                 Case{-5, 1, true}, Case{4294967301LL, last, false}, Case{2147483647, last, false},
+                 Case{9007199254740992LL, last, false}}) {
     SCOPED_TRACE(c.maxSolved.dump());
     presetSetting("maxSolvedLevelKey", c.maxSolved);
     openPuzzle();
     EXPECT_EQ(screen()->level(), c.level);
     EXPECT_EQ(title(), "لغز " + std::to_string(c.level));
+    EXPECT_EQ(kb() != nullptr, c.board);
+    if (!c.board) {
+      driver.advance(600);
+      EXPECT_EQ(dialogText("dialogTitle"), "ممتاز");
+    }
     app.reset();
   }
 }
