@@ -36,7 +36,8 @@ void scene_puzzle::create(const plat::SceneEvent&) {
   buildFrame();
   // Clamped to the list before it narrows: the settings keep numbers up to 2^53.
   const std::int64_t saved = ctx_.settings.getInt(app_settings::maxSolvedLevelKey);
-  int lvl = static_cast<int>(std::clamp<std::int64_t>(saved, 0, listSize())) + 1;
+  const int from = static_cast<int>(std::clamp<std::int64_t>(saved, 0, listSize())) + 1;
+  int lvl = from;
   currentPuzzle = firstUnsolvedFrom(lvl);
   currentPuzzleIndex = lvl;
   if (!currentPuzzle) {
@@ -44,6 +45,12 @@ void scene_puzzle::create(const plat::SceneEvent&) {
     currentPuzzleIndex = std::max(1, listSize());
     createHeader();
     showEndOfList();
+    return;
+  }
+  if (lvl != from && lockAfterSkip(from - 1, lvl)) {
+    // No board: the header and its back button stay under the dialog.
+    currentPuzzle.reset();
+    createHeader();
     return;
   }
   if (!setPuzzle()) return;
@@ -202,29 +209,44 @@ void scene_puzzle::showEndOfList() {
   showLeavingDialog("ممتاز", "أنهيت كل الألغاز المتوفرة حالياء\nإدخل مجموعة اللغز اليومي لحل ألغاز جديدة", kMenu);
 }
 
+bool scene_puzzle::showPackLock(int finished, int next) {
+  const int pack = (next - 1) / 20 + 1;
+  // Only a step into a later pack meets a lock; levels inside a pack never do.
+  if (finished >= 1 && (finished - 1) / 20 + 1 == pack) return false;
+  const int required = requiredDaily(pack);
+  const auto d = ctx_.settings.getInt(app_settings::numOfDailySolved);
+  if (pack < 11 || d >= required) return false;
+  showLeavingDialog("المجموعة مغلقة",
+                    "تحتاج لحل " + std::to_string(required) + " من الألغاز اليومية\n" + "حتى الآن حللت " +
+                        std::to_string(d),
+                    kMenu);
+  return true;
+}
+
+bool scene_puzzle::lockAfterSkip(int finished, int landed) {
+  if (!showPackLock(finished, landed)) return false;
+  // The levels skipped are solved: counting them keeps the menu on the locked pack and opens the
+  // daily table, where the lock is lifted, even when the settings were far behind the progress.
+  ctx_.settings.set(app_settings::maxSolvedLevelKey, landed - 1);
+  return true;
+}
+
 void scene_puzzle::nextClicked() {
   crumb("nextClicked puzzleID " + (currentPuzzle ? currentPuzzle->getID() : std::string()));
   const int i = currentPuzzleIndex;
-  const int pack = i / 20 + 1;
-  const int required = requiredDaily(pack);
-  const auto d = ctx_.settings.getInt(app_settings::numOfDailySolved);
   if (i >= listSize()) {
     showEndOfList();
     return;
   }
-  if (pack >= 11 && i % 20 == 0 && d < required) {
-    showLeavingDialog("المجموعة مغلقة",
-                      "تحتاج لحل " + std::to_string(required) + " من الألغاز اليومية\n" + "حتى الآن حللت " +
-                          std::to_string(d),
-                      kMenu);
-    return;
-  }
+  if (showPackLock(i, i + 1)) return;
+  // The skip over solved levels may land in a later pack: its lock is tested there too.
   int lvl = i + 1;
   auto next = firstUnsolvedFrom(lvl);
   if (!next) {
     showEndOfList();
     return;
   }
+  if (lvl != i + 1 && lockAfterSkip(i, lvl)) return;
   retiredPuzzle = std::move(currentPuzzle);
   currentPuzzle = std::move(next);
   currentPuzzleIndex = lvl;

@@ -59,6 +59,12 @@ class scene_puzzle : public PlayScreenBase {
   bool suggesShareFinishedPack();
   void showHintExplanation();
   void showEndOfList();
+  // The lock dialog when stepping from level `finished` (0: none) to level `next` enters a later
+  // pack that needs more daily puzzles than are solved; false when the step is open.
+  bool showPackLock(int finished, int next);
+  // The same for the level a skip over solved levels lands on; a lock there stores the last
+  // skipped level as the highest solved one.
+  bool lockAfterSkip(int finished, int landed);
   int listSize();
 
   int currentPuzzleIndex = 0;

@@ -50,6 +50,13 @@ struct PuzzleTest : PlayFixture {
 
 // A tutorial and three story records: a two-word answer with a spaced syllable and a clue whose
 // key of letters "تف" equals that syllable without its space.
+// Progress counts of a puzzle with every clue answered.
+Json solvedCounts(const core::PuzzleRecord& r) {
+  Json j = Json::object();
+  for (std::size_t i = 0; i < r.clues.size(); ++i) j[std::to_string(i + 1)] = r.clues[i].syllables.size();
+  return j;
+}
+
 core::PuzzleList smallList() {
   core::PuzzleRecord tut = testing_support::sample16("id_tut1");
   core::PuzzleRecord a = testing_support::sample16("s_a");
@@ -120,13 +127,8 @@ TEST_F(PuzzleTest, HalfDoneLevelRestoredAndSolvedLevelsSkipped) {
   app.reset();
 
   // Levels 8 and 9 solved with a lost settings file: the tutorial, then "next" steps over both.
-  auto all = [](const core::PuzzleRecord& r) {
-    Json j = Json::object();
-    for (std::size_t i = 0; i < r.clues.size(); ++i) j[std::to_string(i + 1)] = r.clues[i].syllables.size();
-    return j;
-  };
-  presetProgress(id8, all(list[7]));
-  presetProgress(id9, all(list[8]));
+  presetProgress(id8, solvedCounts(list[7]));
+  presetProgress(id9, solvedCounts(list[8]));
   presetSetting("maxSolvedLevelKey", 7);
   openPuzzle();
   EXPECT_EQ(screen()->level(), 10);
@@ -135,7 +137,7 @@ TEST_F(PuzzleTest, HalfDoneLevelRestoredAndSolvedLevelsSkipped) {
   app.reset();
 
   // From the tutorial (settings lost), "next" runs the skip too, bounded by the list.
-  for (int l = 2; l <= 7; ++l) presetProgress(list[static_cast<std::size_t>(l - 1)].puzzleId, all(list[static_cast<std::size_t>(l - 1)]));
+  for (int l = 2; l <= 7; ++l) presetProgress(list[static_cast<std::size_t>(l - 1)].puzzleId, solvedCounts(list[static_cast<std::size_t>(l - 1)]));
   files.removeDoc("settings");
   openPuzzle();
   ASSERT_EQ(screen()->level(), 1);
@@ -374,6 +376,60 @@ TEST_F(PuzzleTest, NextTable) {
       ASSERT_TRUE(driver.tap("dialogPositive"));
       driver.advance(500);
       EXPECT_EQ(scene(), "scene_mm");
+    }
+    app.reset();
+  }
+}
+
+// Levels solved in the progress store beyond maxSolvedLevelKey (an older or restored settings
+// file): the skip over them lands on level 201, whose pack needs 20 daily puzzles, both from
+// "التالي" and when the screen opens. A lock there counts the skipped levels as solved, so the
+// menu stays on the locked pack and the daily table opens even from a file far behind.
+TEST_F(PuzzleTest, SkipOverSolvedLevelsMeetsThePackLock) {
+  start(false);
+  const core::PuzzleList list = ctx().storyList();
+  app.reset();
+  struct Case {
+    bool viaNext;  // finish level maxSolved + 1, then "التالي"; else open the screen
+    int maxSolved;
+    int daily;
+    bool locked;
+  };
+  for (Case c : {Case{true, 198, 0, true}, Case{true, 198, 19, true}, Case{true, 198, 20, false},
+                 Case{false, 199, 0, true}, Case{false, 199, 20, false}, Case{false, 100, 0, true}}) {
+    SCOPED_TRACE(std::string(c.viaNext ? "next " : "open ") + std::to_string(c.maxSolved) + "/" +
+                 std::to_string(c.daily));
+    freshInstall();
+    for (int l = c.maxSolved + (c.viaNext ? 2 : 1); l <= 200; ++l)
+      presetProgress(list[static_cast<std::size_t>(l - 1)].puzzleId, solvedCounts(list[static_cast<std::size_t>(l - 1)]));
+    openLevel(c.maxSolved + 1, Json{{"numOfDailySolved", c.daily}});
+    if (c.viaNext) {
+      ASSERT_EQ(screen()->level(), 199);
+      solveAll();
+      driver.advance(2500);
+      closeAdverts();
+      ASSERT_TRUE(driver.tap("nextButton"));
+    }
+    driver.advance(600);
+    if (c.locked) {
+      ASSERT_TRUE(dialogShown());
+      EXPECT_EQ(dialogText("dialogTitle"), "المجموعة مغلقة");
+      EXPECT_EQ(dialogText("dialogBody"),
+                "تحتاج لحل 20 من الألغاز اليومية\nحتى الآن حللت " + std::to_string(c.daily));
+      // The finished board and its title stay; a fresh screen builds no board.
+      if (c.viaNext) {
+        EXPECT_EQ(title(), "لغز 199");
+      }
+      EXPECT_EQ(kb() != nullptr, c.viaNext);
+      EXPECT_EQ(ctx().settings.getInt("maxSolvedLevelKey"), 200);
+      ASSERT_TRUE(driver.tap("dialogPositive"));
+      driver.advance(500);
+      EXPECT_EQ(scene(), "scene_mm");
+    } else {
+      EXPECT_FALSE(dialogShown());
+      EXPECT_EQ(screen()->level(), 201);
+      EXPECT_EQ(title(), "لغز 201");
+      EXPECT_NE(kb(), nullptr);
     }
     app.reset();
   }
