@@ -494,11 +494,11 @@ def recut(record, exceptions, log):
     return done
 
 
-def mend(records, used, bank, bank_pairs, exceptions, rng, log):
+def mend(records, used, bank, bank_pairs, exceptions, rng, log, select=None):
     """Replaces, in place, each clue of each record that breaks a check; records in list order.
     A clue whose only fault is a cut that splits ال is first cut again. A stand-in is a pair that
-    no record of the lists uses, so that no later record loses its own, and that asks no fact of
-    a listed clue from the other end."""
+    no record of the lists uses, so that no later record loses its own, that asks no fact of a
+    listed clue from the other end and no surah by its number. `select` (record, positions) narrows the faults mended."""
     replaced = recut_n = 0
     listed = Used()
     slot = {}
@@ -511,12 +511,14 @@ def mend(records, used, bank, bank_pairs, exceptions, rng, log):
             slot[(r["puzzleId"], i)] = len(slot)
     dropped = set()
     for r in records:
-        recut_n += recut(r, exceptions, log)
         if r["puzzleId"] == TUTORIAL:
             used.add_texts(r)
             continue
         for _ in range(12):
+            recut_n += recut(r, exceptions, log)  # a stand-in may free a cut that keeps ال whole
             bad = faults(r, used, bank_pairs, exceptions)
+            if select:
+                bad = select(r, bad)
             if not bad:
                 break
             i = bad[0]
@@ -526,10 +528,12 @@ def mend(records, used, bank, bank_pairs, exceptions, rng, log):
             taken_a = used.answers | listed.answers | {bare(joined(c["answer"])) for c in others}
             taken_t = used.texts | listed.texts | {c["text"].strip() for c in others}
             dropped.add(slot[(r["puzzleId"], i)])
+            # A stand-in brings no fault of its own and none to its neighbours beyond theirs.
+            before = rule_faults(r, exceptions) - {i}
             order = list(bank)
             rng.shuffle(order)
             for clue, answer in order:
-                if bare(answer) in taken_a or clue in taken_t:
+                if bare(answer) in taken_a or clue in taken_t or SURAH_NUMBER in clue:
                     continue
                 if listed.names.both_ends(clue, answer, skip=dropped):
                     continue
@@ -538,7 +542,7 @@ def mend(records, used, bank, bank_pairs, exceptions, rng, log):
                     continue
                 trial = dict(r, clues=list(r["clues"]))
                 trial["clues"][i] = {"text": clue, "answer": letters_of(answer), "syllables": syl}
-                if record_fault(trial) or rule_faults(trial, exceptions):
+                if record_fault(trial) or not rule_faults(trial, exceptions) <= before:
                     continue
                 r["clues"] = trial["clues"]
                 slot[(r["puzzleId"], i)] = listed.names.add(clue, answer)

@@ -1,7 +1,8 @@
 // The content the game and the tool ship: the bank loads, every listed puzzle keeps the record
 // rules and spells each answer one way only, no clue gives away another answer of its puzzle, no
 // answer or clue text comes back in another listed puzzle, and every listed clue stands in the
-// bank, so the generator never picks a used clue again.
+// bank, so the generator never picks a used clue again. The editing rules of content_rules.hpp
+// hold over the lists, and a record cut again keeps the progress a player saved on it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,10 +10,13 @@
 #include <set>
 
 #include "banks/clues_raw.hpp"
+#include "content_rules.hpp"
 #include "comm/base/zelkor_encode.hpp"
+#include "core/model/puzzle.hpp"
 #include "core/model/puzzle_list.hpp"
 #include "maker/maker_dividability.hpp"
 #include "platform/base/files.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 const std::filesystem::path kRoot = SC_SOURCE_DIR;
@@ -168,4 +172,62 @@ TEST(ShippedContent, ListChecksCompareTheFormsAPlayerWouldSee) {
   auto forms = answerForms(letters("الحزن"));
   EXPECT_EQ(forms, (std::vector<std::string>{"الحزن", "حزن"}));
   EXPECT_EQ(answerForms(letters("الند")).size(), 1u);
+}
+
+namespace {
+std::string cutText(const core::ClueRecord& c) {
+  std::string s;
+  for (const auto& syl : c.syllables) s += (s.empty() ? "" : "|") + banks::joinLetters(syl);
+  return s;
+}
+}  // namespace
+
+TEST(ShippedContent, NoCutSplitsTheArticle) {
+  auto story = load("data/puzzles.txt");
+  auto daily = load("maker/daily_puzzles.txt");
+  for (const auto& [list, r] : everyRecord(story, daily))
+    for (const auto& c : r->clues)
+      EXPECT_FALSE(content_rules::splitsArticle(c.syllables))
+          << list << " " << r->puzzleId << ": " << c.text << " = " << cutText(c);
+}
+
+// recut_before.txt holds two records as they shipped before their article cuts were mended (one
+// story, one daily; the daily one also had a clue replaced in place). Progress is kept per clue
+// as a count of syllables, so a player's saved game must come back whole on the records of today.
+TEST(ShippedContent, ProgressSavedOnARecordBeforeItWasCutAgainRestores) {
+  auto before = load("tests/maker/recut_before.txt");
+  ASSERT_EQ(before.size(), 2u);
+  auto story = load("data/puzzles.txt");
+  auto daily = load("maker/daily_puzzles.txt");
+  std::map<std::string, const core::PuzzleRecord*> now;
+  for (const auto& [list, r] : everyRecord(story, daily)) now[r->puzzleId] = r;
+  testing_support::TempDir dir;
+  plat::Files files{dir.path() / "docs", dir.path() / "res"};
+  plat::Console console(false);
+  for (const auto& old : before) {
+    ASSERT_TRUE(now.count(old.puzzleId)) << old.puzzleId;
+    const auto& shipped = *now[old.puzzleId];
+    bool recut = false;
+    for (std::size_t i = 0; i < old.clues.size(); ++i) recut |= old.clues[i].syllables != shipped.clues[i].syllables;
+    EXPECT_TRUE(recut) << old.puzzleId << " was not cut again";
+    {
+      // Every clue solved but the last, which got one hint.
+      core::PuzzleProgressStore store(files, console);
+      core::puzzle p(old, store, console);
+      for (int i = 1; i < 6; ++i) p.saveRevealedClueAll(i);
+      p.saveRevealedClue(6, 1);
+    }
+    core::PuzzleProgressStore store(files, console);
+    core::puzzle oldAgain(old, store, console);
+    core::puzzle p(shipped, store, console);
+    EXPECT_EQ(p.sylsNum, oldAgain.sylsNum);
+    for (int i = 1; i <= 6; ++i) {
+      EXPECT_EQ(p.totalSylsOfClue(i), oldAgain.totalSylsOfClue(i)) << old.puzzleId << " clue " << i;
+      EXPECT_EQ(p.getRevealedNum(i), i < 6 ? p.totalSylsOfClue(i) : 1) << old.puzzleId << " clue " << i;
+    }
+    EXPECT_FALSE(p.isSolvedPuzzle());
+    p.saveRevealedClueAll(6);
+    core::PuzzleProgressStore reopened(files, console);
+    EXPECT_TRUE(core::puzzle(shipped, reopened, console).isSolvedPuzzle()) << old.puzzleId;
+  }
 }
