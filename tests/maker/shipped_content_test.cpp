@@ -231,3 +231,14 @@ TEST(ShippedContent, ProgressSavedOnARecordBeforeItWasCutAgainRestores) {
     EXPECT_TRUE(core::puzzle(shipped, reopened, console).isSolvedPuzzle()) << old.puzzleId;
   }
 }
+
+// One spelling per name across the bank and the lists: the forms left out must not come back.
+TEST(ShippedContent, NamesKeepTheirChosenSpelling) {
+  const std::pair<const char*, const char*> dropped[] = {{"مالاوي", "ملاوي"}, {"إفريقيا", "أفريقيا"}, {"الألماس", "الماس"}};
+  for (const char* rel : {"banks/clues_raw.tsv", "data/puzzles.txt", "maker/daily_puzzles.txt"}) {
+    auto text = plat::Files::readFile(kRoot / rel).value_or("");
+    ASSERT_FALSE(text.empty()) << rel;
+    for (const auto& [gone, kept] : dropped)
+      EXPECT_EQ(text.find(gone), std::string::npos) << rel << " writes " << gone << " for " << kept;
+  }
+}
