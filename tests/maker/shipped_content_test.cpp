@@ -242,3 +242,22 @@ TEST(ShippedContent, NamesKeepTheirChosenSpelling) {
       EXPECT_EQ(text.find(gone), std::string::npos) << rel << " writes " << gone << " for " << kept;
   }
 }
+
+TEST(ShippedContent, NoPuzzleAsksTwoSurahsByNumber) {
+  auto story = load("data/puzzles.txt");
+  auto daily = load("maker/daily_puzzles.txt");
+  for (const auto& [list, r] : everyRecord(story, daily))
+    EXPECT_LE(content_rules::surahsByNumber(*r), 1u) << list << " " << r->puzzleId;
+}
+
+TEST(ShippedContent, NoTwoListedCluesAskOneFactFromBothEnds) {
+  auto story = load("data/puzzles.txt");
+  auto daily = load("maker/daily_puzzles.txt");
+  std::vector<content_rules::Clue> clues;
+  for (const auto& [list, r] : everyRecord(story, daily))
+    for (const auto& c : r->clues)
+      clues.push_back({list + " " + r->puzzleId, banks::trim(c.text), banks::joinLetters(c.answer)});
+  for (const auto& [a, b] : content_rules::bothEnds(clues))
+    ADD_FAILURE() << clues[a].where << " \"" << clues[a].text << "\" = " << clues[a].answer << " and "
+                  << clues[b].where << " \"" << clues[b].text << "\" = " << clues[b].answer;
+}
