@@ -261,3 +261,53 @@ TEST(ShippedContent, NoTwoListedCluesAskOneFactFromBothEnds) {
     ADD_FAILURE() << clues[a].where << " \"" << clues[a].text << "\" = " << clues[a].answer << " and "
                   << clues[b].where << " \"" << clues[b].text << "\" = " << clues[b].answer;
 }
+
+namespace {
+// banks/root_exceptions.tsv: a header, then clue, answer and the reason it is accepted.
+content_rules::Exceptions readRootExceptions() {
+  content_rules::Exceptions accepted;
+  std::istringstream in(plat::Files::readFile(kRoot / "banks/root_exceptions.tsv").value_or(""));
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "clue\tanswer\treason");
+  while (std::getline(in, line)) {
+    std::vector<std::string> f;
+    std::istringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(banks::trim(cell));
+    EXPECT_TRUE(f.size() == 3 && !f[0].empty() && !f[1].empty() && !f[2].empty()) << "clue, answer, reason: " << line;
+    if (f.size() >= 2) accepted.insert({f[0], f[1]});
+  }
+  return accepted;
+}
+}  // namespace
+
+TEST(ShippedContent, NoClueHoldsTheRootOfAnAnswerOfItsPuzzle) {
+  auto story = load("data/puzzles.txt");
+  auto daily = load("maker/daily_puzzles.txt");
+  auto accepted = readRootExceptions();
+  for (const auto& [list, r] : everyRecord(story, daily))
+    for (const auto& f : content_rules::rootFaults(*r, accepted))
+      ADD_FAILURE() << list << " " << r->puzzleId << ": \"" << r->clues[f.clue].text << "\" holds " << f.words.front()
+                    << (f.clue == f.answer ? " of its own answer " : " of the answer ")
+                    << banks::joinLetters(r->clues[f.answer].answer);
+}
+
+// Every bank clue describes its answer without the answer's root, and every accepted exception is
+// still needed: its clue stands in the bank and the stemmer still flags it.
+TEST(ShippedContent, BankCluesHoldNoRootOfTheirAnswerAndExceptionsAreLive) {
+  auto pairs = banks::readBankFile(kRoot / "banks/clues_raw.tsv");
+  ASSERT_TRUE(pairs) << pairs.error;
+  auto accepted = readRootExceptions();
+  std::set<std::string> clues;
+  for (const auto& p : *pairs.value) {
+    auto clue = banks::trim(p.clue), answer = banks::trim(p.answer);
+    clues.insert(clue);
+    if (content_rules::asksAWordForm(clue) || accepted.count({clue, answer})) continue;
+    auto hits = content_rules::rootHits(clue, answer);
+    EXPECT_TRUE(hits.empty()) << "\"" << clue << "\" = " << answer << " holds " << (hits.empty() ? "" : hits.front());
+  }
+  for (const auto& [clue, answer] : accepted) {
+    EXPECT_TRUE(clues.count(clue)) << "no bank clue \"" << clue << "\"";
+    EXPECT_FALSE(content_rules::rootHits(clue, answer).empty()) << "not flagged: \"" << clue << "\" = " << answer;
+  }
+}
