@@ -4,15 +4,18 @@
 A listed puzzle must keep the record rules, spell each answer one way only from its syllables, hold
 no clue whose text contains another of its answers (with or without a leading ال), and share no
 answer (leading ال and spaces dropped; the tutorial excepted) and no clue text with any other listed
-puzzle.
+puzzle. Beyond that: no clue holds the root of its own answer or of another answer of its puzzle
+(a light stemmer; banks/root_exceptions.tsv lists the accepted pairs), no cut ends a tile on a
+word's first ا before its ل, no puzzle asks two surahs by number, and no two listed clues ask one
+fact from both ends (each naming the other's answer).
 
 Each run of the tool builds one puzzle from a copy of the bank that holds only the pairs whose
 clue text and answer no listed puzzle uses yet; a puzzle is kept only when the tool reports no
 ambiguity and it passes the checks above. Story puzzles are appended to data/puzzles.txt as the
 tool prints them; daily puzzles get the ids id_1, id_2, ... and go to maker/daily_puzzles.txt.
 
-With --mend, a listed clue that breaks a check, or whose pair is no longer in the bank, is first
-replaced in place by an unused bank pair cut into as many syllables, so that every record keeps
+With --mend, a listed clue whose cut splits ال is first cut again into as many syllables; then a
+listed clue that breaks a check, or whose pair is no longer in the bank, is replaced in place by an unused bank pair cut into as many syllables, so that every record keeps
 its id, its six clues and its syllable total.
 
 Then the daily files puzz_N.txt and stats_dpz.txt are written into daily/ with `maker export`,
@@ -33,6 +36,7 @@ import tempfile
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BANK = os.path.join(ROOT, "banks", "clues_raw.tsv")
 WHITELIST = os.path.join(ROOT, "banks", "whitelist.tsv")
+EXCEPTIONS = os.path.join(ROOT, "banks", "root_exceptions.tsv")
 STORY = os.path.join(ROOT, "data", "puzzles.txt")
 DAILY = os.path.join(ROOT, "maker", "daily_puzzles.txt")
 DAILY_DIR = os.path.join(ROOT, "daily")
@@ -207,12 +211,185 @@ def giveaways(record):
             if i != j and any(f in c["text"] for f in answer_forms(joined(d["answer"])))]
 
 
+# ---- content rules -------------------------------------------------------------------------------
+
+ARTICLE = "ال"
+_LETTERS = re.compile(r"[\u0621-\u064A]+")
+_MARKS = re.compile(r"[\u064B-\u0652\u0640]")
+_FOLD = str.maketrans({"أ": "ا", "إ": "ا", "آ": "ا", "ٱ": "ا", "ى": "ي", "ؤ": "و", "ئ": "ي"})
+_LEAD = ("و", "ف")
+_ARTICLES = ("بال", "كال", "فال", "وال", "لل", "ال")
+_CLITICS = ("ب", "ل", "ك")
+_SUFFIXES = ("يات", "يون", "يين", "ات", "ون", "ين", "ان", "ية", "ها", "هم", "هن", "كم", "نا", "تم", "ة", "ه", "ي")
+_PATTERN_HEADS = ("است", "مست", "ست", "م", "ت", "ي", "ن", "ا")
+_LONG = ("ا", "و", "ي")
+
+
+def fold(text):
+    return _MARKS.sub("", text).translate(_FOLD)
+
+
+def words(text):
+    return _LETTERS.findall(fold(text))
+
+
+def stems(word):
+    """The 3- and 4-letter stems a word may come from: affixes and a pattern's added letters off."""
+    first = {word}
+    for w in list(first):
+        if w[:1] in _LEAD and len(w) > 3:
+            first.add(w[1:])
+    for w in list(first):
+        for a in _ARTICLES + _CLITICS:
+            if w.startswith(a) and len(w) - len(a) >= 3:
+                first.add(w[len(a):])
+    for w in list(first):
+        for s in _SUFFIXES:
+            if w.endswith(s) and len(w) - len(s) >= 3:
+                first.add(w[:-len(s)])
+    # Pattern letters come off one at a time; each stem keeps how many came off to reach it.
+    out = {}
+    todo = [(w, 0) for w in first]
+    while todo:
+        w, n = todo.pop()
+        if out.get(w, 9) <= n:
+            continue
+        out[w] = n
+        if len(w) <= 3 or n == 2:
+            continue
+        for h in _PATTERN_HEADS:
+            if w.startswith(h) and len(w) - len(h) >= 3:
+                todo.append((w[len(h):], n + 1))
+        for i in range(1, len(w) - 1):
+            if w[i] in _LONG:
+                todo.append((w[:i] + w[i + 1:], n + 1))
+        if w[-1] in "ةي":
+            todo.append((w[:-1], n + 1))
+    return {w: n for w, n in out.items() if 3 <= len(w) <= 4}
+
+
+def _share(a, b):
+    """Two stem maps meet in a stem that took at most two pattern letters off in all."""
+    return any(w in b and a[w] + b[w] <= 2 for w in a)
+
+
+# Particles and the name-parts of a kunya or a lineage, which share no root with anything.
+_PARTICLES = {fold(w) for w in ("على", "إلى", "عن", "في", "من", "ما", "أبو", "أبي", "ابن", "بن", "أم", "ذو", "ذات", "عبد")}
+
+
+def root_hits(text, answer):
+    """The clue words that share a stem with a word of the answer."""
+    targets = [stems(w) for w in words(answer) if len(w) >= 3 and w not in _PARTICLES]
+    return [w for w in words(text) if w not in _PARTICLES and any(_share(stems(w), t) for t in targets)]
+
+
+def read_exceptions(path):
+    """Accepted (clue, answer) pairs of the root rule; each line: clue, answer, reason."""
+    keep = set()
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            for n, line in enumerate(f):
+                parts = line.rstrip("\n").split("\t")
+                if n == 0 and parts[0] == "clue":
+                    continue
+                if len(parts) != 3 or not all(p.strip() for p in parts):
+                    sys.exit("%s: line %d needs clue, answer and reason" % (path, n + 1))
+                keep.add((parts[0].strip(), parts[1].strip()))
+    return keep
+
+
+# A clue that asks for the plural or the singular of a word it names holds that word's root by its
+# nature; the rule does not apply to its own answer.
+_FORM_CLUES = ("جمع ", "مفرد ")
+
+
+def root_faults(record, exceptions):
+    """(i, j): clue i shares a stem with answer j of its record (i == j: its own answer)."""
+    clues = record["clues"]
+    out = []
+    for i, c in enumerate(clues):
+        text = c["text"].strip()
+        for j, d in enumerate(clues):
+            answer = joined(d["answer"])
+            if (text, answer) in exceptions or (i == j and text.startswith(_FORM_CLUES)):
+                continue
+            if root_hits(text, answer):
+                out.append((i, j))
+    return out
+
+
+def splits_article(syllables):
+    """True when a cut ends a tile on a word's first ا and starts the next with its ل."""
+    flat, ends, pos = [], set(), 0
+    for s in syllables:
+        flat += s
+        pos += len(s)
+        ends.add(pos)
+    return any(flat[k] == "ا" and flat[k + 1:k + 2] == ["ل"] and (k == 0 or flat[k - 1] == " ") and k + 1 in ends
+               for k in range(len(flat) - 1))
+
+
+SURAH_NUMBER = "السورة رقم"
+
+
+def surah_repeats(record):
+    """Positions after the first of the clues that ask a surah by its number."""
+    hits = [i for i, c in enumerate(record["clues"]) if SURAH_NUMBER in c["text"]]
+    return hits[1:]
+
+
+def shown_forms(answer):
+    """The forms of an answer a clue could name it by: as written, and without ال when three
+    letters or more are left."""
+    return answer_forms(answer.strip())
+
+
+class Names:
+    """Listed clues, indexed so that a text finds the answers it names quickly."""
+
+    def __init__(self):
+        self.texts, self.forms, self.by_head = [], [], {}
+
+    def add(self, text, answer):
+        k = len(self.texts)
+        self.texts.append(text)
+        self.forms.append(shown_forms(answer))
+        for f in self.forms[k]:
+            self.by_head.setdefault(f[:3], []).append(k)
+        return k
+
+    def named_in(self, text):
+        """Positions of the clues whose answer the text holds."""
+        found = set()
+        for p in range(len(text) - 2):
+            for k in self.by_head.get(text[p:p + 3], ()):
+                if any(text.startswith(f, p) for f in self.forms[k]):
+                    found.add(k)
+        return found
+
+    def both_ends(self, text, answer, skip=()):
+        """Listed clues that the pair (text, answer) asks from the other end."""
+        forms = shown_forms(answer)
+        return sorted(k for k in self.named_in(text)
+                      if k not in skip and any(f in self.texts[k] for f in forms))
+
+
+def both_ends(clues):
+    """Pairs (a, b) of clues, given as (text, answer) pairs, where each names the other's answer."""
+    names = Names()
+    for text, answer in clues:
+        names.add(text, answer)
+    return sorted((i, j) for i, (text, answer) in enumerate(clues)
+                  for j in names.both_ends(text, answer) if i < j)
+
+
 class Used:
     """The bare answers and clue texts the listed records use."""
 
     def __init__(self):
         self.answers = set()
         self.texts = set()
+        self.names = Names()
 
     def clash(self, record, skip=None):
         """Clue positions whose answer or text is taken, or repeats inside the record."""
@@ -230,19 +407,32 @@ class Used:
     def add_texts(self, record):
         """The tutorial: its answers may return in the lists, its clue texts may not."""
         self.texts.update(c["text"].strip() for c in record["clues"])
+        for c in record["clues"]:
+            self.names.add(c["text"].strip(), joined(c["answer"]))
 
     def add(self, record):
         for c in record["clues"]:
             self.answers.add(bare(joined(c["answer"])))
             self.texts.add(c["text"].strip())
+            self.names.add(c["text"].strip(), joined(c["answer"]))
 
 
-def faults(record, used, bank_pairs):
+def rule_faults(record, exceptions):
+    """Clue positions that break a rule inside the record."""
+    bad = {i for i, _ in giveaways(record)}
+    bad |= set(ambiguous(record))
+    bad |= {i for i, _ in root_faults(record, exceptions)}
+    bad |= {i for i, c in enumerate(record["clues"]) if splits_article(c["syllables"])}
+    bad |= set(surah_repeats(record))
+    return bad
+
+
+def faults(record, used, bank_pairs, exceptions):
     """Clue positions that break a check, for a record about to be added to `used`."""
     bad = set(used.clash(record))
     bad |= {i for i, c in enumerate(record["clues"]) if (c["text"].strip(), joined(c["answer"])) not in bank_pairs}
-    bad |= {i for i, _ in giveaways(record)}
-    bad |= set(ambiguous(record))
+    bad |= {i for i, c in enumerate(record["clues"]) if used.names.both_ends(c["text"].strip(), joined(c["answer"]))}
+    bad |= rule_faults(record, exceptions)
     return sorted(bad)
 
 
@@ -252,21 +442,25 @@ def letters_of(answer):
     return [" " if ch == " " else ch for ch in answer]
 
 
+def table_cuts(letters, k):
+    """Every cut of the answer into k syllables that the tool may make and that keeps ال whole."""
+    if " " in letters:
+        options = [[list(p) for p in c] for c in cuts_with_spaces(letters) if len(c) == k]
+    else:
+        options = []
+        for row in DIVISIONS.get(len(letters), {}).get(k, []):
+            out, pos = [], 0
+            for n in row:
+                out.append(letters[pos:pos + n])
+                pos += n
+            options.append(out)
+    return [c for c in options if not splits_article(c)]
+
+
 def divide(letters, k, rng):
     """A random cut of the answer into k syllables as the tool makes them, or None."""
-    if " " in letters:
-        options = [c for c in cuts_with_spaces(letters) if len(c) == k]
-        if not options:
-            return None
-        return [list(p) for p in rng.choice(options)]
-    rows = DIVISIONS.get(len(letters), {}).get(k)
-    if not rows:
-        return None
-    out, pos = [], 0
-    for n in rng.choice(rows):
-        out.append(letters[pos:pos + n])
-        pos += n
-    return out
+    options = table_cuts(letters, k)
+    return rng.choice(options) if options else None
 
 
 def cuts_with_spaces(letters):
@@ -280,20 +474,51 @@ def cuts_with_spaces(letters):
     return cuts(letters, ok)
 
 
-def mend(records, used, bank, bank_pairs, rng, log):
+def recut(record, exceptions, log):
+    """Cuts again, into as many syllables, each clue whose cut splits ال; the first cut of the table
+    that keeps the record valid and unambiguous. Returns the number of clues cut again."""
+    done = 0
+    for i, c in enumerate(record["clues"]):
+        if not splits_article(c["syllables"]):
+            continue
+        for option in table_cuts(c["answer"], len(c["syllables"])):
+            trial = dict(record, clues=list(record["clues"]))
+            trial["clues"][i] = dict(c, syllables=option)
+            if not record_fault(trial) and not ambiguous(trial):
+                record["clues"] = trial["clues"]
+                log.append("%s: %s cut again %s -> %s" % (record["puzzleId"], c["text"],
+                                                            "|".join(map(joined, c["syllables"])),
+                                                            "|".join(map(joined, option))))
+                done += 1
+                break
+    return done
+
+
+def mend(records, used, bank, bank_pairs, exceptions, rng, log, select=None):
     """Replaces, in place, each clue of each record that breaks a check; records in list order.
-    A stand-in is a pair that no record of the lists uses, so that no later record loses its own."""
-    replaced = 0
+    A clue whose only fault is a cut that splits ال is first cut again. A stand-in is a pair that
+    no record of the lists uses, so that no later record loses its own, that asks no fact of a
+    listed clue from the other end and no surah by its number. `select` (record, positions) narrows the faults mended."""
+    replaced = recut_n = 0
     listed = Used()
+    slot = {}
     for r in records:
-        if r["puzzleId"] != TUTORIAL:
+        if r["puzzleId"] == TUTORIAL:
+            listed.add_texts(r)
+        else:
             listed.add(r)
+        for i in range(len(r["clues"])):
+            slot[(r["puzzleId"], i)] = len(slot)
+    dropped = set()
     for r in records:
         if r["puzzleId"] == TUTORIAL:
             used.add_texts(r)
             continue
         for _ in range(12):
-            bad = faults(r, used, bank_pairs)
+            recut_n += recut(r, exceptions, log)  # a stand-in may free a cut that keeps ال whole
+            bad = faults(r, used, bank_pairs, exceptions)
+            if select:
+                bad = select(r, bad)
             if not bad:
                 break
             i = bad[0]
@@ -302,21 +527,28 @@ def mend(records, used, bank, bank_pairs, rng, log):
             others = [c for j, c in enumerate(r["clues"]) if j != i]
             taken_a = used.answers | listed.answers | {bare(joined(c["answer"])) for c in others}
             taken_t = used.texts | listed.texts | {c["text"].strip() for c in others}
+            dropped.add(slot[(r["puzzleId"], i)])
+            # A stand-in brings no fault of its own and none to its neighbours beyond theirs.
+            before = rule_faults(r, exceptions) - {i}
             order = list(bank)
             rng.shuffle(order)
             for clue, answer in order:
-                if bare(answer) in taken_a or clue in taken_t:
+                if bare(answer) in taken_a or clue in taken_t or SURAH_NUMBER in clue:
+                    continue
+                if listed.names.both_ends(clue, answer, skip=dropped):
                     continue
                 syl = divide(letters_of(answer), k, rng)
                 if syl is None:
                     continue
                 trial = dict(r, clues=list(r["clues"]))
                 trial["clues"][i] = {"text": clue, "answer": letters_of(answer), "syllables": syl}
-                if record_fault(trial) or ambiguous(trial) or giveaways(trial):
+                if record_fault(trial) or not rule_faults(trial, exceptions) <= before:
                     continue
                 r["clues"] = trial["clues"]
-                listed.add(trial)
-                log.append("%s: %s -> %s" % (r["puzzleId"], old["text"], clue))
+                slot[(r["puzzleId"], i)] = listed.names.add(clue, answer)
+                listed.answers.add(bare(answer))
+                listed.texts.add(clue)
+                log.append("%s: %s = %s -> %s = %s" % (r["puzzleId"], old["text"], joined(old["answer"]), clue, answer))
                 replaced += 1
                 break
             else:
@@ -324,7 +556,7 @@ def mend(records, used, bank, bank_pairs, rng, log):
         else:
             sys.exit("%s: cannot be mended" % r["puzzleId"])
         used.add(r)
-    return replaced
+    return replaced, recut_n
 
 
 # ---- growing the lists with the tool -------------------------------------------------------------
@@ -362,7 +594,7 @@ def grow(args, story, daily, used, bank, bank_pairs):
                 free_bank(bank, used, bank_path)
                 record, why = generate(args.maker, seed, bank_path, STORY)
                 seed += 1
-                if record is None or faults(record, used, bank_pairs):
+                if record is None or faults(record, used, bank_pairs, args.exceptions):
                     misses += 1
                     if record is None and why != "ambiguous":
                         print("seed %d: %s" % (seed - 1, why), file=sys.stderr)
@@ -428,6 +660,7 @@ def main():
     ap.add_argument("--mend", action="store_true", help="replace listed clues that break a check")
     ap.add_argument("--export-only", action="store_true")
     args = ap.parse_args()
+    args.exceptions = read_exceptions(EXCEPTIONS)
 
     story, daily = read_list(STORY), read_list(DAILY)
     if not args.export_only:
@@ -437,9 +670,9 @@ def main():
         if args.mend:
             log = []
             rng = random.Random(args.seed)
-            n = mend(story + daily, used, bank, bank_pairs, rng, log)
+            n, cut = mend(story + daily, used, bank, bank_pairs, args.exceptions, rng, log)
             print("\n".join(log))
-            print("clues replaced in place: %d" % n)
+            print("clues cut again: %d, replaced in place: %d" % (cut, n))
             write_list(STORY, story)
             write_list(DAILY, daily)
         else:
@@ -447,7 +680,7 @@ def main():
                 if r["puzzleId"] == TUTORIAL:
                     used.add_texts(r)
                 else:
-                    if faults(r, used, bank_pairs):
+                    if faults(r, used, bank_pairs, args.exceptions):
                         sys.exit("%s breaks a check; run with --mend" % r["puzzleId"])
                     used.add(r)
         misses = grow(args, story, daily, used, bank, bank_pairs)
