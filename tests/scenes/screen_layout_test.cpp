@@ -60,10 +60,78 @@ struct Game : testing_support::StageRig {
   }
 };
 
+bool overlap(const Bounds& a, const Bounds& b) {
+  return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
 std::string str(const Bounds& b) {
   return "[" + std::to_string(b.xMin) + ", " + std::to_string(b.yMin) + " .. " + std::to_string(b.xMax) + ", " +
          std::to_string(b.yMax) + "]";
 }
+
+// The images on stage that draw the resource `path`.
+std::vector<plat::Image*> picturesOf(plat::Stage& st, const std::string& path) {
+  auto bmp = st.images().load(path);
+  std::vector<plat::Image*> out;
+  std::function<void(plat::DisplayObject&)> walk = [&](plat::DisplayObject& o) {
+    if (auto* img = dynamic_cast<plat::Image*>(&o); img && bmp && img->bitmap() == bmp) out.push_back(img);
+    if (auto* g = dynamic_cast<plat::Group*>(&o))
+      for (const auto& c : g->children()) walk(*c);
+  };
+  walk(st.root());
+  return out;
+}
+
+// A picture's pixels (straight alpha, 0 to 1) and the map from its pixels to content units.
+struct Pixels {
+  const plat::Image& img;
+  int w, h;
+  explicit Pixels(const plat::Image& i) : img(i), w(i.bitmap()->width), h(i.bitmap()->height) {
+    cairo_surface_flush(i.bitmap()->surface);
+  }
+  struct Px {
+    double r, g, b, a;
+  };
+  Px at(int x, int y) const {
+    cairo_surface_t* s = img.bitmap()->surface;
+    const auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(row)[x];
+    const double a = (p >> 24) / 255.0;
+    if (a == 0) return {0, 0, 0, 0};
+    return {((p >> 16) & 255) / 255.0 / a, ((p >> 8) & 255) / 255.0 / a, (p & 255) / 255.0 / a, a};
+  }
+  bool bright(int x, int y) const {  // white or gold on the dark teal
+    Px p = at(x, y);
+    return p.a > 0.5 && p.r > 0.6;
+  }
+  // A box of pixels [x0, x1) x [y0, y1) in content units.
+  Bounds toContent(double x0, double y0, double x1, double y1) const {
+    Bounds c = img.contentBounds();
+    const double sx = c.width() / w, sy = c.height() / h;
+    return {c.xMin + x0 * sx, c.yMin + y0 * sy, c.xMin + x1 * sx, c.yMin + y1 * sy, false};
+  }
+  // The stars along the bar's middle: runs of columns with white or gold pixels, clear of the
+  // border and its rounded corners.
+  std::vector<Bounds> stars() const {
+    const int y0 = h / 4, y1 = h - h / 4, x0 = w / 80, x1 = w - w / 80;
+    std::vector<Bounds> out;
+    int runStart = -1, top = h, bottom = -1;
+    for (int x = x0; x <= x1; ++x) {
+      int t = h, b = -1;
+      if (x < x1)
+        for (int y = y0; y < y1; ++y)
+          if (bright(x, y)) t = std::min(t, y), b = std::max(b, y);
+      if (b >= 0 && runStart < 0) runStart = x, top = h, bottom = -1;
+      if (b >= 0) {
+        top = std::min(top, t), bottom = std::max(bottom, b);
+      } else if (runStart >= 0) {
+        out.push_back(toContent(runStart, top, x, bottom + 1));
+        runStart = -1;
+      }
+    }
+    return out;
+  }
+};
 
 // On the tablet the panel is taller than the screen: scaled down, it and its buttons stay above
 // the banner.
@@ -87,6 +155,24 @@ TEST(ScreenLayout, AskFriendsPanelAndButtonsStayAboveTheBanner) {
       EXPECT_LE(b.xMax, g.stage.contentWidth()) << n;
     }
   }
+}
+
+// The header picture's stars lie where no balance or coin icon stands, however many digits.
+TEST(ScreenLayout, BalanceAndCoinIconClearOfTheHeaderStars) {
+  for (const ScreenProfile& s : testing_support::kScreenProfiles)
+    for (int coins : {12, 1234}) {
+      SCOPED_TRACE(std::string(s.name) + " " + std::to_string(coins));
+      Game g(s, Json{{app_settings::maxSolvedLevelKey, 140}, {app_settings::coinsKey, coins}});
+      g.open("scene_puzzle");
+      auto headers = picturesOf(g.stage, "res/header1.png");
+      ASSERT_EQ(headers.size(), 1u);
+      const std::vector<Bounds> stars = Pixels(*headers[0]).stars();
+      ASSERT_FALSE(stars.empty());
+      for (const char* n : {"coinsCount", "addCoins"}) {
+        const Bounds b = g.box(n);
+        for (const Bounds& star : stars) EXPECT_FALSE(overlap(b, star)) << n << " " << str(b) << " star " << str(star);
+      }
+    }
 }
 
 }  // namespace
