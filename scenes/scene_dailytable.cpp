@@ -18,6 +18,8 @@ using core::app_settings;
 using plat::Json;
 
 const plat::Color kDim{1, 1, 1, 0.6};
+// The share of the title card's width inside its frame, with a margin.
+constexpr double kTitleLineRoom = 0.9;
 
 }  // namespace
 
@@ -87,8 +89,11 @@ void scene_dailytable::renderTitle(plat::TableRow& row, plat::Group& c) {
                                  42);
   line->setName("dtTitleLine");
   line->setPosition(0, img->height() / 2 - 70);
-  line->setYScale(0);
-  st.transitions().to(line, {.time = 500, .delay = 1500, .easing = plat::Easing::OutElastic, .yScale = 1.0});
+  // A line too long for the card shrinks to stay inside its frame.
+  const double room = kTitleLineRoom * img->width(), natural = line->measuredWidth();
+  const double k = natural > room && natural > 0 ? room / natural : 1.0;
+  line->setScale(k, 0);
+  st.transitions().to(line, {.time = 500, .delay = 1500, .easing = plat::Easing::OutElastic, .yScale = k});
 }
 
 void scene_dailytable::renderDay(plat::TableRow& row, plat::Group& c) {

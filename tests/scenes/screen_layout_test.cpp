@@ -104,11 +104,29 @@ struct Pixels {
     Px p = at(x, y);
     return p.a > 0.5 && p.r > 0.6;
   }
+  bool gold(int x, int y) const {
+    Px p = at(x, y);
+    return p.a > 0.5 && p.r > 0.8 && p.g > 0.55 && p.b < 0.5;
+  }
   // A box of pixels [x0, x1) x [y0, y1) in content units.
   Bounds toContent(double x0, double y0, double x1, double y1) const {
     Bounds c = img.contentBounds();
     const double sx = c.width() / w, sy = c.height() / h;
     return {c.xMin + x0 * sx, c.yMin + y0 * sy, c.xMin + x1 * sx, c.yMin + y1 * sy, false};
+  }
+  // Inside the gold frame: from each edge's middle inwards, the first pixel past the frame's stroke.
+  Bounds insideFrame() const {
+    auto edge = [](int from, int step, int n, const std::function<bool(int)>& isGold) {
+      int i = from;
+      while (i >= 0 && i < n && !isGold(i)) i += step;
+      while (i >= 0 && i < n && isGold(i)) i += step;
+      return i;
+    };
+    const int left = edge(0, 1, w, [&](int x) { return gold(x, h / 2); });
+    const int right = edge(w - 1, -1, w, [&](int x) { return gold(x, h / 2); });
+    const int top = edge(0, 1, h, [&](int y) { return gold(w / 2, y); });
+    const int bottom = edge(h - 1, -1, h, [&](int y) { return gold(w / 2, y); });
+    return toContent(left, top, right + 1, bottom + 1);
   }
   // The stars along the bar's middle: runs of columns with white or gold pixels, clear of the
   // border and its rounded corners.
@@ -172,6 +190,24 @@ TEST(ScreenLayout, BalanceAndCoinIconClearOfTheHeaderStars) {
         const Bounds b = g.box(n);
         for (const Bounds& star : stars) EXPECT_FALSE(overlap(b, star)) << n << " " << str(b) << " star " << str(star);
       }
+    }
+}
+
+// The line under the daily title stays inside the card's gold frame.
+TEST(ScreenLayout, DailyTitleLineInsideTheCardFrame) {
+  for (const ScreenProfile& s : testing_support::kScreenProfiles)
+    for (int solved : {0, 11}) {
+      SCOPED_TRACE(std::string(s.name) + " " + std::to_string(solved));
+      Game g(s, Json{{app_settings::maxSolvedLevelKey, 140}, {app_settings::numOfDailySolved, solved}});
+      g.open("scene_dailytable");
+      auto cards = picturesOf(g.stage, "res/dailytitle.png");
+      ASSERT_EQ(cards.size(), 1u);
+      const Bounds frame = Pixels(*cards[0]).insideFrame();
+      const Bounds line = g.box("dtTitleLine");
+      EXPECT_GE(line.xMin, frame.xMin) << str(line) << " in " << str(frame);
+      EXPECT_LE(line.xMax, frame.xMax) << str(line) << " in " << str(frame);
+      EXPECT_GE(line.yMin, frame.yMin) << str(line) << " in " << str(frame);
+      EXPECT_LE(line.yMax, frame.yMax) << str(line) << " in " << str(frame);
     }
 }
 
