@@ -211,4 +211,32 @@ TEST(ScreenLayout, DailyTitleLineInsideTheCardFrame) {
     }
 }
 
+// Content lifted for the keyboard passes under the header: whatever of a text is still on
+// screen above the header's lower edge lies inside the header's box, which is drawn above it.
+TEST(ScreenLayout, LiftedReferalTextNeverShowsAboveTheHeader) {
+  for (const ScreenProfile& s : testing_support::kScreenProfiles) {
+    SCOPED_TRACE(s.name);
+    Game g(s, Json{{app_settings::maxSolvedLevelKey, 140}, {app_settings::myReferalCodeStatus, "ready"}});
+    g.open("scene_referal");
+    ASSERT_TRUE(g.driver.tap("referalSms"));  // the own code shows too
+    ASSERT_TRUE(g.driver.tap("referalField"));
+    g.driver.advance(100);
+    // What the header draws (its tap square is invisible) and the bar's picture in it.
+    auto* header = dynamic_cast<plat::Group*>(g.driver.find("referalHeader"));
+    ASSERT_NE(header, nullptr);
+    Bounds cover, bar;
+    for (const auto& c : header->children()) {
+      if (!c->isVisible() || c->alpha() == 0) continue;
+      cover.add(c->contentBounds());
+      if (dynamic_cast<plat::Image*>(c.get())) bar = c->contentBounds();
+    }
+    ASSERT_FALSE(bar.empty);
+    for (const char* n : {"referalIntro", "referalCode", "referalStatus", "referalPrompt"}) {
+      const Bounds b = g.box(n);
+      if (b.yMax <= 0 || b.yMin >= bar.yMax) continue;  // off the screen, or below the header
+      EXPECT_LE(cover.yMin, std::max(b.yMin, 0.0) + 1e-9) << n << " " << str(b) << " header " << str(cover);
+    }
+  }
+}
+
 }  // namespace
