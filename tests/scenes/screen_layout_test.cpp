@@ -114,6 +114,14 @@ struct Pixels {
     const double sx = c.width() / w, sy = c.height() / h;
     return {c.xMin + x0 * sx, c.yMin + y0 * sy, c.xMin + x1 * sx, c.yMin + y1 * sy, false};
   }
+  // The box of the pixels that are not see-through.
+  Bounds drawn() const {
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (at(x, y).a > 0.5) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return toContent(x0, y0, x1 + 1, y1 + 1);
+  }
   // Inside the gold frame: from each edge's middle inwards, the first pixel past the frame's stroke.
   Bounds insideFrame() const {
     auto edge = [](int from, int step, int n, const std::function<bool(int)>& isGold) {
@@ -237,6 +245,32 @@ TEST(ScreenLayout, LiftedReferalTextNeverShowsAboveTheHeader) {
       EXPECT_LE(cover.yMin, std::max(b.yMin, 0.0) + 1e-9) << n << " " << str(b) << " header " << str(cover);
     }
   }
+}
+
+// The title card hangs over its row; the first row below it stays clear of what it draws.
+TEST(ScreenLayout, FirstRowClearOfTheTitleCard) {
+  struct Screen {
+    const char* scene;
+    const char* picture;
+    const char* inFirstRow;  // a text of the row below the title card
+  };
+  const Screen kScreens[] = {{"scene_mm", "res/titleIcon.png", "mmPackTitle_1"},
+                             {"scene_dailytable", "res/dailytitle.png", "dtWeekday_1"}};
+  for (const ScreenProfile& s : testing_support::kScreenProfiles)
+    for (const Screen& sc : kScreens) {
+      SCOPED_TRACE(std::string(s.name) + " " + sc.scene);
+      Game g(s, Json{{app_settings::maxSolvedLevelKey, sc.scene == std::string("scene_mm") ? 0 : 140}});
+      g.open(sc.scene);
+      auto cards = picturesOf(g.stage, sc.picture);
+      ASSERT_EQ(cards.size(), 1u);
+      const Bounds card = Pixels(*cards[0]).drawn();
+      plat::DisplayObject* text = g.driver.find(sc.inFirstRow);
+      ASSERT_NE(text, nullptr);
+      // The row's content: its frame with everything on it.
+      const Bounds row = text->parent()->contentBounds();
+      EXPECT_LT(card.yMax, row.yMin) << "card " << str(card) << " row " << str(row);
+      EXPECT_LT(card.yMax, text->contentBounds().yMin);
+    }
 }
 
 }  // namespace
