@@ -1,6 +1,7 @@
 #include "core/board/board_context.hpp"
 #include "scenes/scene_dailytable.hpp"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -18,6 +19,8 @@ using core::app_settings;
 using plat::Json;
 
 const plat::Color kDim{1, 1, 1, 0.6};
+// The share of the title card's width inside its frame, with a margin.
+constexpr double kTitleLineRoom = 0.9;
 
 }  // namespace
 
@@ -82,13 +85,17 @@ void scene_dailytable::renderTitle(plat::TableRow& row, plat::Group& c) {
   plat::Stage& st = stage();
   row.background->setName("dtTitleRow");
   auto* img = core::imageUtil::scaleFit(st, c, "res/dailytitle.png", 400, 600, 1.1 * row.width, 1.1 * row.height);
-  img->setPosition(0, 0);
+  // Taller than its row, the card keeps its lower edge on the row's, clear of the first day.
+  img->setPosition(0, std::min(0.0, (row.height - img->height()) / 2));
   auto* line = c.add<plat::Text>(dailyTitleLine(ctx_.settings.getInt(app_settings::numOfDailySolved)), "Aljazeera",
                                  42);
   line->setName("dtTitleLine");
-  line->setPosition(0, img->height() / 2 - 70);
-  line->setYScale(0);
-  st.transitions().to(line, {.time = 500, .delay = 1500, .easing = plat::Easing::OutElastic, .yScale = 1.0});
+  line->setPosition(0, img->y() + img->height() / 2 - 70);
+  // A line too long for the card shrinks to stay inside its frame.
+  const double room = kTitleLineRoom * img->width(), natural = line->measuredWidth();
+  const double k = natural > room && natural > 0 ? room / natural : 1.0;
+  line->setScale(k, 0);
+  st.transitions().to(line, {.time = 500, .delay = 1500, .easing = plat::Easing::OutElastic, .yScale = k});
 }
 
 void scene_dailytable::renderDay(plat::TableRow& row, plat::Group& c) {

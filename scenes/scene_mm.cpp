@@ -200,7 +200,8 @@ void scene_mm::renderRow(plat::RowRenderEvent& ev) {
     case RowKind::Title: {
       row.background->setName("mmTitleRow");
       auto* img = core::imageUtil::scaleFit(st, c, "res/titleIcon.png", 400, 600, 1.1 * row.width, 1.1 * row.height);
-      img->setPosition(0, 0);
+      // Taller than its row, the card keeps its lower edge on the row's, clear of the first pack.
+      img->setPosition(0, std::min(0.0, (row.height - img->height()) / 2));
       break;
     }
     case RowKind::Pack: {

@@ -105,7 +105,13 @@ void scene_referal::createUI() {
   // The header above the content, so lifted content passes under it.
   auto* header = view().add<plat::Group>();
   header->setName("referalHeader");
-  header->setPosition(W / 2, 0.035 * H + 10);
+  const double headerY = 0.035 * H + 10;
+  header->setPosition(W / 2, headerY);
+  // On a tall screen the bar leaves a gap above it; a band of the background closes it, so lifted
+  // content never shows there.
+  auto* band = header->add<plat::Rect>(W, headerY);
+  band->setY(-headerY / 2);
+  band->setFillColor(core::toColor(core::Theme::colorPuzzleSceneBG));
   st.newImage(*header, "res/header1.png", W, W * 112.0 / 800.0);
   auto* title = header->add<plat::Text>("هدية", "AGOOGLE", 50);
   title->setName("referalTitle");

@@ -12,6 +12,8 @@ namespace scenes {
 namespace {
 
 constexpr double kCloseOffsetX = 290, kCloseSize = 56, kFitMargin = 20;
+// The lowest tenth of the screen, which the play screens leave to the banner.
+constexpr double kBannerBand = 0.1;
 
 }  // namespace
 
@@ -33,9 +35,11 @@ plat::Group& ShareOverlay::buildFrame(const std::string& title, double titleSize
   backdrop_ = addOverlayBackdrop(view(), cw, ch, prefix_ + "Backdrop");
 
   box_ = view().add<plat::Group>();
-  box_->setPosition(cw / 2, ch / 2);
-  // A screen shorter than the panel (a tablet's content area) gets the panel scaled to fit.
-  const double fit = std::min(1.0, (ch - 2 * kFitMargin) / h_);
+  // The panel stays above the play screen's banner band. A screen too short for it (a tablet's
+  // content area) gets it scaled to fit there, and raised just clear of the band.
+  const double above = (1 - kBannerBand) * ch;
+  const double fit = std::min(1.0, (above - kFitMargin) / h_);
+  box_->setPosition(cw / 2, std::min(ch / 2, above - fit * h_ / 2));
   box_->setScale(fit, fit);
 
   auto* shadow = box_->add<plat::Rect>(w, h_, 10);

@@ -2,8 +2,8 @@
 // What the two share overlays (ask friends, finished pack) have in common: the frame of the
 // message dialog (dimmed backdrop, a 680-wide panel with a 140-high title bar, the close icon that
 // takes touches from 1,000 ms on), a row of social-network buttons along the bottom, the back-key
-// hook and the 50 ms hide. On a screen too short for the panel (tablets) the panel is scaled down
-// to fit.
+// hook and the 50 ms hide. The panel keeps clear of the banner's band along the bottom; on a
+// screen too short for it there (tablets) it is scaled down to fit.
 //
 // Named objects, after the overlay's prefix P ("askFriends", "finishedPack"): P + "Backdrop",
 // P + "Panel", P + "TitleBar", P + "Title", P + "Close", and P + "_" + network for each button

@@ -413,9 +413,10 @@ def header():
     c.set_source_rgba(*GOLD, 0.9)
     c.set_line_width(4)
     c.stroke()
-    # The middle is left clear: every screen draws its own title there.
-    for i in (0, 1, 2, 6, 7, 8):
-        star(c, 40 + i * 90, h / 2, 8, (1, 1, 1) if i % 2 else GOLD, 4, 0.4)
+    # The middle is left clear for each screen's title, and the ends for its buttons and the coin
+    # balance with its icon; the stars stand between them.
+    for x in (182, 235, 565, 618):
+        star(c, x, h / 2, 8, GOLD if x in (182, 618) else (1, 1, 1), 4, 0.4)
     save(s, "header1.png")
 
 

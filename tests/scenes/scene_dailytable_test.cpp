@@ -125,7 +125,8 @@ TEST_F(TableTest, TitleLineAndSolvedCountReports) {
     EXPECT_EQ(driver.find("dtTitleLine")->yScale(), 0);  // grows in after 1500 ms
     driver.advance(2000);
     EXPECT_EQ(text("dtTitleLine"), c.line);
-    EXPECT_DOUBLE_EQ(driver.find("dtTitleLine")->yScale(), 1);
+    // Grown in to its full height, as wide as the card lets it be.
+    EXPECT_DOUBLE_EQ(driver.find("dtTitleLine")->yScale(), driver.find("dtTitleLine")->xScale());
     const std::string report = "\"action\":\"dailySolved_" + std::to_string(c.solved) + "\"";
     bool sawReport = false;
     for (const auto& l : console.lines()) sawReport = sawReport || l.find(report) != std::string::npos;
