@@ -86,6 +86,13 @@ std::string app_settings::getString(const std::string& key) const {
 
 void app_settings::inc(const std::string& key) { set(key, getInt(key) + 1); }
 
+std::int64_t coinsManager::coins() const {
+  const std::int64_t n = settings_.getInt(app_settings::coinsKey);
+  if (n >= 0) return n;
+  const Json* d = settings_.defaultOf(app_settings::coinsKey);
+  return d ? plat::jget::asInteger(*d).value_or(0) : 0;
+}
+
 void coinsManager::update(std::int64_t delta) {
   std::int64_t newTotal = coins() + delta;
   console_.print("Change by:", static_cast<long long>(delta), " ==> newAmount:", static_cast<long long>(newTotal));

@@ -107,7 +107,9 @@ class coinsManager {
  public:
   coinsManager(app_settings& settings, plat::EventBus& bus, plat::Console& console)
       : settings_(settings), bus_(bus), console_(console) {}
-  std::int64_t coins() const { return settings_.getInt(app_settings::coinsKey); }
+  // The stored balance; one below zero (a damaged file) reads as absent, like any other number
+  // out of range.
+  std::int64_t coins() const;
   // Applies any delta (callers that spend test the balance first), stores, then dispatches
   // "OnCoinsChanged" with change and newTotal.
   void update(std::int64_t delta);
