@@ -116,6 +116,27 @@ TEST_F(SettingsTest, DamagedBalanceReadsAsAbsent) {
   }
 }
 
+// What a start pays of the coins an earlier run promised: a damaged promise pays nothing, and
+// either way nothing is left to pay twice.
+TEST_F(SettingsTest, PromisedCoinsPaidAtStartAreBounded) {
+  plat::EventBus bus;
+  struct Case {
+    const char* stored;
+    std::int64_t paid;
+  } cases[] = {{"7", 7}, {"1000", 1000}, {"1001", 0}, {"-3", 0}, {"0", 0}, {"2.5", 0},
+               {"9.2e18", 0}, {"\"7\"", 0}, {"{\"a\": 7}", 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files.writeDoc("settings", std::string(R"({"coins1": 4, "pendingCoins": )") + c.stored + "}"));
+    for (int start = 0; start < 2; ++start) {
+      auto s = make();
+      coinsManager coins(s, bus, console);
+      coins.payPending();
+      EXPECT_EQ(coins.coins(), 4 + c.paid) << c.stored;
+      EXPECT_FALSE(s.store().has(app_settings::pendingCoinsKey)) << c.stored;
+    }
+  }
+}
+
 TEST_F(SettingsTest, NumbersOutOfRangeReadAsTheDefault) {
   // Each would overflow, or be cut, where it is turned into a whole number.
   for (const char* stored : {"8.9e38", "-8.9e38", "9.2e18", "-9.2e18", "1e19", "9223372036854775807",
