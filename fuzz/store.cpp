@@ -41,6 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (void)settings.getString(key);
     }
     settings.inc(core::app_settings::coinsKey);
+    // The balance and the coins an earlier run promised, as the start-up pays them.
+    plat::EventBus bus;
+    core::coinsManager coins(settings, bus, console);
+    coins.payPending();
+    if (coins.coins() < 0 || coins.pending() != 0) __builtin_trap();
   }
   return 0;
 }

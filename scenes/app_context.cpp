@@ -60,6 +60,15 @@ AppContext::AppContext(plat::Stage& st, plat::Console& con, plat::Http& h, AppOp
       appTimers_(st.loop()) {
   ads.setPresenter(&presenter);
   native.setLaunchArgs(options.launchArgs);
+  // Rewards that an earlier run promised and ended before paying.
+  coins.payPending();
+}
+
+void AppContext::payLater(std::int64_t delayMs, std::int64_t amount,
+                          std::vector<std::pair<std::string, plat::Json>> marks) {
+  coins.promise(amount, std::move(marks));
+  core::coinsManager& c = coins;
+  appTimers_.after(delayMs, [&c, amount] { c.payPromised(amount); });
 }
 
 AppContext::~AppContext() = default;

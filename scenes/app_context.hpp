@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comm/ads/ad_presenter_stage.hpp"
 #include "comm/ads/ad_services.hpp"
@@ -68,6 +70,10 @@ class AppContext {
   plat::Navigation& nav() { return scenes.nav(); }
   // Milliseconds of the app's own timers: rewards that land wherever the player is by then.
   plat::TimerScope& appTimers() { return appTimers_; }
+  // A reward's coins, delayMs from now on the app's timers. They are promised in the settings in
+  // the same write as the marks that use the reward up, so a run that ends first pays them at
+  // its next start.
+  void payLater(std::int64_t delayMs, std::int64_t coins, std::vector<std::pair<std::string, plat::Json>> marks = {});
 
   plat::Stage& stage;
   plat::Console& console;

@@ -66,10 +66,9 @@ void overlay_askfriends::shareTo(const std::string& network) {
   else if (network == "whatsapp")
     ctx_.share.share("whatsapp", std::string(), image);
 
-  if (ctx_.settings.getInt(app_settings::numberOfAskedFriends) >= kRewardedShares) return;
-  ctx_.settings.inc(app_settings::numberOfAskedFriends);
-  core::coinsManager& coins = ctx_.coins;
-  ctx_.appTimers().after(kPayDelayMs, [&coins] { coins.update(kAward); });
+  const std::int64_t asked = ctx_.settings.getInt(app_settings::numberOfAskedFriends);
+  if (asked >= kRewardedShares) return;
+  ctx_.payLater(kPayDelayMs, kAward, {{app_settings::numberOfAskedFriends, asked + 1}});
 }
 
 }  // namespace scenes

@@ -44,8 +44,7 @@ void overlay_finishedpack::shareTo(const std::string& network) {
   }
   if (!ctx_.clock.isSynced()) return;
   paid_ = true;
-  core::coinsManager& coins = ctx_.coins;
-  ctx_.appTimers().after(kPayDelayMs, [&coins] { coins.update(kAward); });
+  ctx_.payLater(kPayDelayMs, kAward);
   closeSoon();
 }
 

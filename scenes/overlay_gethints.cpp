@@ -145,10 +145,9 @@ void overlay_gethints::hideSoon() {
   timers().after(kHideDelayMs, [this] { hideOverlay(); });
 }
 
-void overlay_gethints::pay(std::int64_t coins) {
+void overlay_gethints::pay(std::int64_t coins, std::vector<std::pair<std::string, plat::Json>> marks) {
   // App-scoped: runs on after the overlay and its screen have gone.
-  core::coinsManager& c = ctx_.coins;
-  ctx_.appTimers().after(kPayDelayMs, [&c, coins] { c.update(coins); });
+  ctx_.payLater(kPayDelayMs, coins, std::move(marks));
 }
 
 void overlay_gethints::openLink(const std::string& url) {
@@ -158,9 +157,9 @@ void overlay_gethints::openLink(const std::string& url) {
 void overlay_gethints::inviteTapped() {
   if (!synced()) return;
   hideSoon();
-  pay(inviteAward());
+  const std::int64_t attempts = ctx_.settings.getInt(app_settings::invitationsAttempts);
+  pay(inviteAward(), {{app_settings::invitationsAttempts, attempts + 1}});
   ctx_.share.invitSome(ctx_.config.get("links.inviteAppLinkUrl"), ctx_.config.get("links.invitePreviewImageUrl"));
-  ctx_.settings.inc(app_settings::invitationsAttempts);
   ctx_.recorder.record("inviteAwarded1");
   ctx_.analytics.report("share", "invitedfriends", "fbInvite");
 }
@@ -198,17 +197,15 @@ void overlay_gethints::postTapped(const std::string& network, const char* flag) 
   ctx_.analytics.report("share", "shareAppOnYourPage", network);
   postGameInfo(network);
   if (ctx_.settings.getBool(flag)) return;
-  ctx_.settings.set(flag, true);
+  pay(3, {{flag, true}});
   hideSoon();
-  pay(3);
 }
 
 void overlay_gethints::rateTapped() {
   openLink(ctx_.settings.getString(app_settings::appRatingPageKey));
   if (ctx_.settings.getBool(app_settings::gotRateAward)) return;
-  ctx_.settings.set(app_settings::gotRateAward, true);
+  pay(3, {{app_settings::gotRateAward, true}});
   hideSoon();
-  pay(3);
 }
 
 void overlay_gethints::downloadTapped() {
@@ -223,9 +220,8 @@ void overlay_gethints::downloadTapped() {
   const std::string key = std::string(app_settings::crossAwardPrefix) + crossAd_->codeName;
   if (ctx_.settings.get(key) == true) return;
   ctx_.recorder.record("gotDownloadAwardRecently");
-  ctx_.settings.set(key, true);
+  pay(5, {{key, true}});
   hideSoon();
-  pay(5);
 }
 
 void overlay_gethints::getRamdanAward() {
@@ -240,9 +236,8 @@ void overlay_gethints::getRamdanAward() {
 void overlay_gethints::followTapped(const std::string&, const char* flag, const std::string& page) {
   openLink(page);
   if (ctx_.settings.getBool(flag)) return;
-  ctx_.settings.set(flag, true);
+  pay(2, {{flag, true}});
   hideSoon();
-  pay(2);
 }
 
 // ---- Drawing

@@ -2,7 +2,7 @@
 // The free-hints overlay: up to four ways to earn coins at once, picked from thirteen candidate
 // offers in a fixed order, rebuilt from the stores at every showing. Opened modal over a play
 // screen with no parameters. Payments run on the app's timers (6,000 ms after the tap), so they
-// land wherever the player is by then.
+// land wherever the player is by then; until then they are stored as promised.
 //
 // Named objects (tests and scripts):
 //   "getHintsBackdrop", "getHintsPanel", "getHintsTitle", "getHintsClose" (takes touches from
@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comm/ads/cross_promo.hpp"
@@ -77,7 +78,8 @@ class overlay_gethints : public plat::Scene {
   void postGameInfo(const std::string& network);
   void openLink(const std::string& url);
   void hideSoon();
-  void pay(std::int64_t coins);
+  // coins 6,000 ms from now; the marks that use the offer up are stored with the promise.
+  void pay(std::int64_t coins, std::vector<std::pair<std::string, plat::Json>> marks);
 
   void inviteTapped();
   void shareQTapped();

@@ -70,10 +70,8 @@ void showSendToFriendPrompt(AppContext& ctx, int gift, int level) {
     c->settings.set(app_settings::smfriend, true);
     c->analytics.reportOnce("sms_friend_" + id);
     if (id != "negative") return;
-    if (gift > 0) {
-      // The app's timer: the coins land wherever the player is by then.
-      c->appTimers().after(kGiftDelayMs, [c, gift] { c->coins.update(gift); });
-    }
+    // The app's timer: the coins land wherever the player is by then.
+    if (gift > 0) c->payLater(kGiftDelayMs, gift);
     c->share.systemSharePanel(shareText(c->settings, level));
     c->analytics.reportOnce("tellSendMsgAccept");
   };

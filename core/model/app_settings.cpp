@@ -1,5 +1,7 @@
 #include "core/model/app_settings.hpp"
 
+#include <algorithm>
+
 namespace core {
 
 app_settings::app_settings(plat::Files& files, plat::Console& console, const plat::BuildConfig& config,
@@ -86,11 +88,65 @@ std::string app_settings::getString(const std::string& key) const {
 
 void app_settings::inc(const std::string& key) { set(key, getInt(key) + 1); }
 
-void coinsManager::update(std::int64_t delta) {
+void app_settings::setAll(const std::vector<std::pair<std::string, Json>>& values) {
+  for (const auto& [key, value] : values) {
+    if (value.is_null())
+      store_.data.erase(key);
+    else
+      store_.data[key] = value;
+  }
+  store_.save();
+}
+
+std::int64_t coinsManager::coins() const {
+  const std::int64_t n = settings_.getInt(app_settings::coinsKey);
+  if (n >= 0) return n;
+  const Json* d = settings_.defaultOf(app_settings::coinsKey);
+  return d ? plat::jget::asInteger(*d).value_or(0) : 0;
+}
+
+void coinsManager::update(std::int64_t delta) { apply(delta, {}); }
+
+void coinsManager::apply(std::int64_t delta, std::vector<std::pair<std::string, Json>> alongside) {
   std::int64_t newTotal = coins() + delta;
   console_.print("Change by:", static_cast<long long>(delta), " ==> newAmount:", static_cast<long long>(newTotal));
-  settings_.set(app_settings::coinsKey, newTotal);
+  alongside.emplace_back(app_settings::coinsKey, newTotal);
+  settings_.setAll(alongside);
   bus_.dispatch("OnCoinsChanged", Json{{"name", "OnCoinsChanged"}, {"change", delta}, {"newTotal", newTotal}});
+}
+
+std::int64_t coinsManager::pending() const {
+  const std::int64_t n = settings_.getInt(app_settings::pendingCoinsKey);
+  return n > 0 && n <= kMaxPending ? n : 0;
+}
+
+namespace {
+Json pendingValue(std::int64_t n) { return n > 0 ? Json(n) : Json(); }
+}  // namespace
+
+void coinsManager::promise(std::int64_t delta, std::vector<std::pair<std::string, Json>> marks) {
+  if (delta > 0)
+    marks.emplace_back(app_settings::pendingCoinsKey, pendingValue(std::min(pending() + delta, kMaxPending)));
+  settings_.setAll(marks);
+}
+
+void coinsManager::payPromised(std::int64_t delta) {
+  if (delta <= 0) {
+    update(delta);
+    return;
+  }
+  apply(delta, {{app_settings::pendingCoinsKey, pendingValue(std::max<std::int64_t>(pending() - delta, 0))}});
+}
+
+void coinsManager::payPending() {
+  if (!settings_.store().has(app_settings::pendingCoinsKey)) return;
+  const std::int64_t n = pending();
+  if (n == 0) {
+    settings_.set(app_settings::pendingCoinsKey, nullptr);  // damaged: nothing to pay
+    return;
+  }
+  console_.print("Paying coins promised before the last run ended:", static_cast<long long>(n));
+  apply(n, {{app_settings::pendingCoinsKey, nullptr}});
 }
 
 }  // namespace core

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "comm/base/datasaver.hpp"
 #include "comm/base/settings_access.hpp"
@@ -31,6 +33,9 @@ class app_settings : public comm::SettingsAccess {
   void set(const std::string& key, Json value) override;
   // get(key) + 1 for a numeric setting; a value that is not a number counts as its default.
   void inc(const std::string& key);
+  // Several settings in one write of the file, so that none is stored without the others (a null
+  // value removes its key).
+  void setAll(const std::vector<std::pair<std::string, Json>>& values);
 
   // Typed reads: a stored value of the wrong JSON type reads as the default.
   std::int64_t getInt(const std::string& key) const;
@@ -72,6 +77,8 @@ class app_settings : public comm::SettingsAccess {
   static constexpr const char* reftotal = "fertotal_10";
   static constexpr const char* appsListKey = "appsListKey";
   static constexpr const char* zelkorAppsListKey = "zelkorAppsListKey";
+  // Coins a reward has promised and its delayed payment has not paid yet; only coinsManager.
+  static constexpr const char* pendingCoinsKey = "pendingCoins";
   static constexpr const char* fontKey = "fontKey";
   static constexpr const char* lightNumbersFont = "lightNumbersFont";
   static constexpr const char* numbersFont = "numbersFont";
@@ -107,12 +114,27 @@ class coinsManager {
  public:
   coinsManager(app_settings& settings, plat::EventBus& bus, plat::Console& console)
       : settings_(settings), bus_(bus), console_(console) {}
-  std::int64_t coins() const { return settings_.getInt(app_settings::coinsKey); }
+  // The stored balance; one below zero (a damaged file) reads as absent, like any other number
+  // out of range.
+  std::int64_t coins() const;
   // Applies any delta (callers that spend test the balance first), stores, then dispatches
   // "OnCoinsChanged" with change and newTotal.
   void update(std::int64_t delta);
 
+  // A reward paid later: the coins are stored as promised in the same write as the marks that use
+  // the reward up, so that a run that ends before the payment does not lose them.
+  void promise(std::int64_t delta, std::vector<std::pair<std::string, Json>> marks);
+  // The payment of a promise: the balance goes up and the promise down in one write.
+  void payPromised(std::int64_t delta);
+  // At start-up: pays what an earlier run promised and did not live to pay.
+  void payPending();
+  // Promised and not paid; a stored value out of range reads as none.
+  std::int64_t pending() const;
+  static constexpr std::int64_t kMaxPending = 1000;
+
  private:
+  void apply(std::int64_t delta, std::vector<std::pair<std::string, Json>> alongside);
+
   app_settings& settings_;
   plat::EventBus& bus_;
   plat::Console& console_;

@@ -6,6 +6,7 @@
 #include "core/model/puzzle_list.hpp"
 #include "play_fixture.hpp"
 #include "scenes/play_extras.hpp"
+#include "support/killed_copy.hpp"
 #include "support/sample_puzzles.hpp"
 
 namespace {
@@ -582,6 +583,26 @@ TEST_F(PuzzleTest, SendToFriendPromptsAndTheGiftAfterLeaving) {
   EXPECT_TRUE(reported("sms_friend_positive"));
   EXPECT_TRUE(ctx().share.callsOf("systemSharePanel").empty());
   EXPECT_EQ(ctx().coins.coins(), coins);
+}
+
+// The share panel sends the player into another app, where the game may be ended before the gift
+// lands: the next start pays it, once.
+TEST_F(PuzzleTest, SendToFriendGiftOfAKilledCopyIsPaidAtTheNextStart) {
+  auto before = testing_support::runThenKill([&]() -> std::int64_t {
+    openLevel(25);
+    answer(1);
+    driver.advance(500);
+    const std::int64_t coins = ctx().coins.coins();
+    EXPECT_TRUE(driver.tap("dialogNegative"));
+    driver.advance(scenes::play_extras::kGiftDelayMs - 50);
+    return coins;
+  });
+  ASSERT_TRUE(before);
+  for (int run = 0; run < 2; ++run) {
+    start();
+    EXPECT_EQ(ctx().coins.coins(), *before + 2) << "run " << run;
+    app.reset();
+  }
 }
 
 TEST_F(PuzzleTest, KeepInTouchPromptAtTheFifthAnswerOfLevelSeventy) {

@@ -81,7 +81,7 @@ TEST_F(SettingsTest, CoinsUpdateStoresThenAnnounces) {
   coinsManager coins(s, bus, console);
   std::vector<Json> seen;
   auto sub = bus.listen("OnCoinsChanged", [&](const Json& e) {
-    EXPECT_EQ(coins.coins(), e["newTotal"].get<std::int64_t>());  // stored before the event
+    EXPECT_EQ(s.getInt(app_settings::coinsKey), e["newTotal"].get<std::int64_t>());  // stored before the event
     seen.push_back(e);
   });
   coins.update(-2);
@@ -92,9 +92,49 @@ TEST_F(SettingsTest, CoinsUpdateStoresThenAnnounces) {
   EXPECT_EQ(seen[2]["newTotal"], 12);
   EXPECT_TRUE(console.contains("Change by:\t-1\t ==> newAmount:\t2"));
   coins.update(-20);
-  EXPECT_EQ(coins.coins(), -8);  // no bound: callers test the balance first
+  // No bound: callers test the balance first. The stored -8 then reads as no balance at all.
+  EXPECT_EQ(seen.back()["newTotal"], -8);
   auto again = make();
   EXPECT_EQ(again.getInt(app_settings::coinsKey), -8);
+  EXPECT_EQ(coins.coins(), 5);
+}
+
+TEST_F(SettingsTest, DamagedBalanceReadsAsAbsent) {
+  plat::EventBus bus;
+  struct Case {
+    const char* stored;
+    std::int64_t balance;
+  } cases[] = {{"-5", 5}, {"-1", 5}, {"-9007199254740992", 5}, {"-0.0", 0}, {"0", 0},
+               {"12", 12}, {"\"-5\"", 5}, {"null", 5}, {"[3]", 5}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files.writeDoc("settings", std::string(R"({"coins1": )") + c.stored + "}"));
+    auto s = make();
+    coinsManager coins(s, bus, console);
+    EXPECT_EQ(coins.coins(), c.balance) << c.stored;
+    coins.update(1);  // counts on from what was shown
+    EXPECT_EQ(coins.coins(), c.balance + 1) << c.stored;
+  }
+}
+
+// What a start pays of the coins an earlier run promised: a damaged promise pays nothing, and
+// either way nothing is left to pay twice.
+TEST_F(SettingsTest, PromisedCoinsPaidAtStartAreBounded) {
+  plat::EventBus bus;
+  struct Case {
+    const char* stored;
+    std::int64_t paid;
+  } cases[] = {{"7", 7}, {"1000", 1000}, {"1001", 0}, {"-3", 0}, {"0", 0}, {"2.5", 0},
+               {"9.2e18", 0}, {"\"7\"", 0}, {"{\"a\": 7}", 0}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files.writeDoc("settings", std::string(R"({"coins1": 4, "pendingCoins": )") + c.stored + "}"));
+    for (int start = 0; start < 2; ++start) {
+      auto s = make();
+      coinsManager coins(s, bus, console);
+      coins.payPending();
+      EXPECT_EQ(coins.coins(), 4 + c.paid) << c.stored;
+      EXPECT_FALSE(s.store().has(app_settings::pendingCoinsKey)) << c.stored;
+    }
+  }
 }
 
 TEST_F(SettingsTest, NumbersOutOfRangeReadAsTheDefault) {
