@@ -462,6 +462,37 @@ TEST_F(PuzzleTest, BannerRules) {
   EXPECT_TRUE(ctx().ads.banners->calledShowBanner);
 }
 
+// "Share this puzzle" opens the ask-friends overlay 300 ms later over the screen that asked; a back
+// key in between leaves the menu without it, and nothing is paid.
+TEST_F(PuzzleTest, AskFriendsOpensOnlyOverThePlayScreenThatAsked) {
+  for (bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "leave" : "stay");
+    freshInstall();
+    useList(smallList());
+    presetSetting("maxSolvedLevelKey", 2);
+    presetSetting("firstTurnOn", false);
+    http.respond(plat::BuildConfig::loadDefault().get("timeSourceUrl"), 200, "ok",
+                 {{"Date", "Sun, 04 Jun 2017 10:00:00 GMT"}});
+    openPuzzle();
+    ctx().share.config().installed = {"facebook"};
+    ASSERT_TRUE(driver.tap("coinsArea"));
+    driver.advance(2500);
+    ASSERT_EQ(overlay(), "overlay_gethints");
+    const std::int64_t before = ctx().coins.coins();
+    ASSERT_TRUE(driver.tap("getHints_shareQ"));
+    driver.advance(250);
+    if (leave) driver.back();
+    driver.advance(1000);
+    EXPECT_EQ(scene(), leave ? "scene_mm" : "scene_puzzle");
+    EXPECT_EQ(overlay(), leave ? "" : "overlay_askfriends");
+    EXPECT_EQ(driver.tap("askFriends_facebook"), !leave);
+    driver.advance(4000);
+    EXPECT_EQ(ctx().coins.coins(), before + (leave ? 0 : 3));
+    EXPECT_EQ(ctx().settings.getInt(core::app_settings::numberOfAskedFriends), leave ? 0 : 1);
+    app.reset();
+  }
+}
+
 TEST_F(PuzzleTest, SendToFriendPromptsAndTheGiftAfterLeaving) {
   struct Case {
     int level;
