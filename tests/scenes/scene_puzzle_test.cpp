@@ -270,6 +270,51 @@ TEST_F(PuzzleTest, ArmingAndTheExplanationOncePerInstall) {
   EXPECT_FALSE(dialogShown());
 }
 
+// Leaving within 500 ms of the first lighting: the explanation neither shows over the menu nor is
+// lost; the next lighting shows it, once.
+TEST_F(PuzzleTest, ExplanationOutlivesALeaveRightAfterTheFirstLighting) {
+  struct Case {
+    const char* name;
+    std::int64_t after;  // ms after the lighting
+    bool byKey;          // the back key (150 ms slide) or the back button (300 ms)
+  };
+  for (Case c : {Case{"backKey", 250, true}, Case{"backButton", 400, false}}) {
+    SCOPED_TRACE(c.name);
+    freshInstall();
+    useList(smallList());
+    presetSetting("maxSolvedLevelKey", 2);
+    openPuzzle();
+    driver.advance(10000);
+    ASSERT_TRUE(lampLit());
+    driver.advance(c.after);
+    if (c.byKey)
+      driver.back();
+    else
+      ASSERT_TRUE(driver.tap("backButton"));
+    driver.advance(2000);
+    EXPECT_EQ(scene(), "scene_mm");
+    EXPECT_FALSE(dialogShown());
+    EXPECT_TRUE(ctx().settings.getBool("firstTurnOn"));
+
+    ctx().scenes.gotoScene("scene_puzzle");
+    driver.advance(10000);
+    ASSERT_TRUE(lampLit());
+    EXPECT_TRUE(ctx().settings.getBool("firstTurnOn"));
+    driver.advance(500);
+    ASSERT_TRUE(dialogShown());
+    EXPECT_EQ(dialogText("dialogTitle"), "عند الحاجة");
+    EXPECT_FALSE(ctx().settings.getBool("firstTurnOn"));
+    closeDialogByBack();
+    driver.back();
+    driver.advance(500);
+    ctx().scenes.gotoScene("scene_puzzle");
+    driver.advance(11000);
+    EXPECT_TRUE(lampLit());
+    EXPECT_FALSE(dialogShown());
+    app.reset();
+  }
+}
+
 TEST_F(PuzzleTest, FinishOfAPackShowsTheOverlayAndNoAdvert) {
   openLevel(20);
   quietAdverts();
