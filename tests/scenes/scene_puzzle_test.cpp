@@ -507,6 +507,31 @@ TEST_F(PuzzleTest, BannerRules) {
   EXPECT_TRUE(ctx().ads.banners->calledShowBanner);
 }
 
+// The banner stand-ins answer 1,500 ms after the request: a screen left before then leaves no
+// banner on the menu, and the next screen's banner still comes.
+TEST_F(PuzzleTest, BannerOfAScreenLeftBeforeItArrivesIsNotShown) {
+  useList(smallList());
+  presetSetting("maxSolvedLevelKey", 2);
+  presetSetting("firstTurnOn", false);
+  openPuzzle();  // level 3: the banner is asked for at show "did"
+  auto banner = [this] { return stage.root().findByName("adBanner") != nullptr; };
+  driver.advance(700);
+  EXPECT_FALSE(banner());
+  driver.back();
+  driver.advance(5000);
+  EXPECT_EQ(scene(), "scene_mm");
+  EXPECT_FALSE(banner());
+
+  ctx().scenes.gotoScene("scene_puzzle", {plat::SceneEffect::SlideRight, 300, {}});
+  driver.advance(300 + 1499);
+  EXPECT_FALSE(banner());
+  driver.advance(1);
+  EXPECT_TRUE(banner());
+  driver.back();
+  driver.advance(500);
+  EXPECT_FALSE(banner());
+}
+
 // "Share this puzzle" opens the ask-friends overlay 300 ms later over the screen that asked; a back
 // key in between leaves the menu without it, and nothing is paid.
 TEST_F(PuzzleTest, AskFriendsOpensOnlyOverThePlayScreenThatAsked) {
