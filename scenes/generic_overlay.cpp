@@ -166,9 +166,10 @@ void registerGenericOverlay(plat::SceneManager& manager, core::Sounds& sounds) {
   manager.registerScene(generic_overlay::kName, [&sounds] { return std::make_unique<generic_overlay>(sounds); });
 }
 
-bool showDialog(plat::SceneManager& manager, DialogParams params) {
+bool showDialog(plat::SceneManager& manager, DialogParams params, plat::SceneInstance over) {
   plat::OverlayOptions o;
   o.isModal = true;
+  o.over = over;
   o.params.extra = std::move(params);
   return manager.showOverlay(generic_overlay::kName, std::move(o));
 }

@@ -87,7 +87,8 @@ class generic_overlay : public plat::Scene {
 
 // Registers the dialog under "generic_overlay".
 void registerGenericOverlay(plat::SceneManager& manager, core::Sounds& sounds);
-// Shows it as a modal overlay with these parameters; false when the manager refuses.
-bool showDialog(plat::SceneManager& manager, DialogParams params);
+// Shows it as a modal overlay with these parameters; false when the manager refuses. With `over`
+// it opens only over that screen (see plat::OverlayOptions::over).
+bool showDialog(plat::SceneManager& manager, DialogParams params, plat::SceneInstance over = 0);
 
 }  // namespace scenes

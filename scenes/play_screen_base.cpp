@@ -268,6 +268,8 @@ void PlayScreenBase::askFriends() {
 void PlayScreenBase::selectShareNetwork() {
   plat::OverlayOptions o;
   o.isModal = true;
+  // Only over this screen: the player may have left it since the share was asked for.
+  o.over = instance();
   manager().showOverlay("overlay_askfriends", std::move(o));
 }
 

@@ -149,8 +149,10 @@ void scene_dailytable::renderDay(plat::TableRow& row, plat::Group& c) {
       AppContext* ctx = &ctx_;
       ctx_.daily.download(ref.fileNumber, [this, ctx, self, ref, spin = spinner->weak_from_this(),
                                            num = number->weak_from_this()](const plat::DownloadEvent& e) {
-        // A download that ends after the table has gone only fills the cache; `this` may be gone.
-        if (!ctx->scenes.exists(self)) return;
+        // A download that ends once the table has gone or is leaving only fills the cache; `this`
+        // may be gone.
+        plat::Scene* table = ctx->scenes.find(self);
+        if (!table || table != ctx->scenes.currentScene()) return;
         if (e.isError) {
           showNoConnection();
           return;
@@ -204,7 +206,7 @@ void scene_dailytable::showNoConnection() {
   d.title = "لا يوجد إتصال";
   d.messageBody = "لتحميل لغز اليوم\nتأكد من إتصالك بالإنترنت";
   d.positiveText = "حســـــــــناً";
-  showDialog(manager(), std::move(d));
+  showDialog(manager(), std::move(d), instance());
 }
 
 void scene_dailytable::show(const plat::SceneEvent& ev) {

@@ -146,16 +146,17 @@ void scene_puzzle::onHintTapped() {
 
 void scene_puzzle::onLampLit() {
   if (!ctx_.settings.getBool(app_settings::firstTurnOn)) return;
-  ctx_.settings.set(app_settings::firstTurnOn, false);
   timers().after(kExplanationMs, [this] { showHintExplanation(); });
 }
 
 void scene_puzzle::showHintExplanation() {
+  if (!ctx_.settings.getBool(app_settings::firstTurnOn)) return;
   DialogParams p;
   p.title = "عند الحاجة";
   p.messageBody = "عندما تضغط على المصباح المضيء\nسيتم كشف بعض المقاطع";
   p.positiveText = "حســـــــــناً";
-  showDialog(manager(), std::move(p));
+  // Marked once it shows: a screen left in the meantime leaves it to a later lighting.
+  if (showDialog(manager(), std::move(p), instance())) ctx_.settings.set(app_settings::firstTurnOn, false);
 }
 
 void scene_puzzle::onBalance(std::int64_t newTotal) {

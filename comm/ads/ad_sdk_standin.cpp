@@ -69,7 +69,9 @@ void AdSdkStandIn::showBanner(Json args, std::function<void(const Json&)> onResu
   for (const auto& a : args)
     if (a == "bottom" || a == "top") position = a.get<std::string>();
   record("showBanner", std::move(args));
-  timers_.after(script.latencyMs, [this, id, position, onResult] {
+  timers_.after(script.latencyMs, [this, id, position, onResult, hides = bannerHides_] {
+    // Hidden while on its way (its screen has gone): nothing shows and nothing is reported.
+    if (hides != bannerHides_) return;
     bool ok = fills(id);
     if (ok && presenter_) presenter_->showBanner(provider_, id, position);
     if (eventStyle_ == "ios") {
@@ -81,6 +83,7 @@ void AdSdkStandIn::showBanner(Json args, std::function<void(const Json&)> onResu
 }
 
 void AdSdkStandIn::hideBanner(Json args) {
+  ++bannerHides_;
   record("hideBanner", std::move(args));
   if (presenter_) presenter_->hideBanner(provider_);
 }

@@ -73,7 +73,8 @@ class AdSdkStandIn {
   // Hides an advert on screen; true when there was one (script.takesBack).
   bool onBackPressed(Json args = Json::array());
   // Banner role. onFail gets the provider's name; on an "ios" stand-in the banner answer is an
-  // event {"name": "admobBannerRequest", "bannerShown": bool} instead.
+  // event {"name": "admobBannerRequest", "bannerShown": bool} instead. hideBanner also ends the
+  // requests still on their way: they show and report nothing.
   void showBanner(Json args, std::function<void(const Json&)> onResult);
   void hideBanner(Json args = Json::array());
   void pause(Json args = Json::array());
@@ -104,6 +105,7 @@ class AdSdkStandIn {
   std::function<void(const Json&)> listener_;
   std::function<void()> reward_;
   std::set<std::string> loaded_;
+  int bannerHides_ = 0;
   plat::TimerScope timers_{loop_};
 };
 

@@ -174,6 +174,7 @@ bool SceneManager::gotoScene(const std::string& name, SceneOptions options) {
 bool SceneManager::showOverlay(const std::string& name, OverlayOptions options) {
   if (!isRegistered(name) || find(name) != nullptr) return false;
   if (!current_ && !busy_) return false;
+  if (options.over != 0 && (!current_ || current_->instance_ != options.over)) return false;
   request([this, name, options = std::move(options)]() mutable { startShowOverlay(name, std::move(options)); });
   return true;
 }
@@ -278,6 +279,7 @@ void SceneManager::startChange(const std::string& name, SceneOptions options) {
 
 void SceneManager::startShowOverlay(const std::string& name, OverlayOptions options) {
   if (!current_ || find(name) != nullptr) return;
+  if (options.over != 0 && current_->instance_ != options.over) return;
   busy_ = true;
   setShield(true);
   if (overlay_) hideOverlayNow();

@@ -134,6 +134,9 @@ struct OverlayOptions {
   SceneEffect effect = SceneEffect::None;
   std::int64_t time = 500;
   SceneParams params{};
+  // The scene it is for (0: whichever is current). It opens only over that scene: refused when
+  // another is current, and dropped when another has become current by its turn.
+  SceneInstance over = 0;
 };
 
 class SceneManager {
@@ -155,7 +158,8 @@ class SceneManager {
   // False when the name is not registered. Going to the scene already shown does nothing.
   bool gotoScene(const std::string& name, SceneOptions options = {});
   // Shows an overlay over the current scene (made anew every time); an open overlay is hidden
-  // first. False when the name is not registered, names a scene in use, or no scene is shown.
+  // first. False when the name is not registered, names a scene in use, no scene is shown, or
+  // options.over names a scene that is not the current one.
   bool showOverlay(const std::string& name, OverlayOptions options = {});
   // Hides the overlay of that instance when it is the one shown (or about to be); else nothing.
   bool hideOverlay(SceneInstance overlay, SceneEffect effect = SceneEffect::None, std::int64_t timeMs = 0);

@@ -276,6 +276,65 @@ TEST_F(TableTest, DownloadEndingAfterTheTableHasGone) {
   EXPECT_EQ(downloadsOf("puzz_107.txt"), 1u);
 }
 
+// Two cells tapped one after the other: the second download ends while the first one's puzzle
+// slides in. A failure shows no dialog over the puzzle; a success only fills the cache.
+TEST_F(TableTest, SecondDownloadEndingDuringTheSlideOnlyFillsTheCache) {
+  struct Case {
+    const char* name;
+    std::optional<long> status;  // none: no answer at all
+    bool cached;
+  };
+  probe = false;
+  for (Case c : {Case{"transportError", std::nullopt, false}, Case{"missing", 404, false}, Case{"found", 200, true}}) {
+    SCOPED_TRACE(c.name);
+    startSynced();
+    openTable();
+    if (!c.status)
+      http.fail(base + "puzz_106.txt");
+    else
+      http.respond(base + "puzz_106.txt", *c.status, *c.status == 200 ? shippedDailyFile(106) : "<html></html>");
+    http.respond(base + "puzz_108.txt", 200, shippedDailyFile(108));
+    http.setHold(true);
+    ASSERT_TRUE(driver.tap("dtCell_1_1"));
+    http.setHold(false);
+    ASSERT_TRUE(driver.tap("dtCell_1_3"));
+    driver.advance(100);
+    ASSERT_EQ(scene(), "scene_daily_puzzle");
+    ASSERT_TRUE(ctx().scenes.isChanging());
+    ASSERT_EQ(http.deliverHeld(), 1u);
+    driver.advance(1000);
+    EXPECT_EQ(scene(), "scene_daily_puzzle");
+    EXPECT_EQ(ctx().scenes.currentOverlay(), nullptr);
+    EXPECT_FALSE(dialogShown("لا يوجد إتصال"));
+    EXPECT_EQ(ctx().scenes.find("scene_dailytable"), nullptr);
+    EXPECT_TRUE(files.docExists("puzz_108.txt"));
+    EXPECT_EQ(files.docExists("puzz_106.txt"), c.cached);
+    app.reset();
+    files.removeDoc("puzz_106.txt");
+    files.removeDoc("puzz_108.txt");
+  }
+}
+
+// Three answers in one go: a failure, a success, a failure. The first dialog is still opening when
+// the puzzle is asked for, so the change waits its turn; the last failure's dialog, asked for while
+// the table was still shown, does not open over the puzzle when its turn comes.
+TEST_F(TableTest, FailureQueuedBehindTheOpeningPuzzleShowsNoDialog) {
+  probe = false;
+  startSynced();
+  openTable();
+  http.fail(base + "puzz_106.txt");
+  http.respond(base + "puzz_107.txt", 200, shippedDailyFile(107));
+  http.fail(base + "puzz_108.txt");
+  http.setHold(true);
+  for (const char* cell : {"dtCell_1_1", "dtCell_1_2", "dtCell_1_3"}) ASSERT_TRUE(driver.tap(cell));
+  http.setHold(false);
+  ASSERT_EQ(http.deliverHeld(), 3u);
+  driver.advance(1000);
+  EXPECT_EQ(scene(), "scene_daily_puzzle");
+  EXPECT_EQ(ctx().scenes.currentOverlay(), nullptr);
+  EXPECT_TRUE(files.docExists("puzz_107.txt"));
+}
+
 TEST_F(TableTest, SolvedCellShowsTheCheckAndIgnoresTaps) {
   startSynced();
   ctx().dailyStatus.set("2017-6-5-1-puzz_106", true);

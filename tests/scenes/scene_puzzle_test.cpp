@@ -283,6 +283,51 @@ TEST_F(PuzzleTest, ArmingAndTheExplanationOncePerInstall) {
   EXPECT_FALSE(dialogShown());
 }
 
+// Leaving within 500 ms of the first lighting: the explanation neither shows over the menu nor is
+// lost; the next lighting shows it, once.
+TEST_F(PuzzleTest, ExplanationOutlivesALeaveRightAfterTheFirstLighting) {
+  struct Case {
+    const char* name;
+    std::int64_t after;  // ms after the lighting
+    bool byKey;          // the back key (150 ms slide) or the back button (300 ms)
+  };
+  for (Case c : {Case{"backKey", 250, true}, Case{"backButton", 400, false}}) {
+    SCOPED_TRACE(c.name);
+    freshInstall();
+    useList(smallList());
+    presetSetting("maxSolvedLevelKey", 2);
+    openPuzzle();
+    driver.advance(10000);
+    ASSERT_TRUE(lampLit());
+    driver.advance(c.after);
+    if (c.byKey)
+      driver.back();
+    else
+      ASSERT_TRUE(driver.tap("backButton"));
+    driver.advance(2000);
+    EXPECT_EQ(scene(), "scene_mm");
+    EXPECT_FALSE(dialogShown());
+    EXPECT_TRUE(ctx().settings.getBool("firstTurnOn"));
+
+    ctx().scenes.gotoScene("scene_puzzle");
+    driver.advance(10000);
+    ASSERT_TRUE(lampLit());
+    EXPECT_TRUE(ctx().settings.getBool("firstTurnOn"));
+    driver.advance(500);
+    ASSERT_TRUE(dialogShown());
+    EXPECT_EQ(dialogText("dialogTitle"), "عند الحاجة");
+    EXPECT_FALSE(ctx().settings.getBool("firstTurnOn"));
+    closeDialogByBack();
+    driver.back();
+    driver.advance(500);
+    ctx().scenes.gotoScene("scene_puzzle");
+    driver.advance(11000);
+    EXPECT_TRUE(lampLit());
+    EXPECT_FALSE(dialogShown());
+    app.reset();
+  }
+}
+
 TEST_F(PuzzleTest, FinishOfAPackShowsTheOverlayAndNoAdvert) {
   openLevel(20);
   quietAdverts();
@@ -527,6 +572,62 @@ TEST_F(PuzzleTest, BannerRules) {
   ctx().scenes.gotoScene("scene_puzzle");  // level 3 from the menu: at show "did"
   driver.advance(600);
   EXPECT_TRUE(ctx().ads.banners->calledShowBanner);
+}
+
+// The banner stand-ins answer 1,500 ms after the request: a screen left before then leaves no
+// banner on the menu, and the next screen's banner still comes.
+TEST_F(PuzzleTest, BannerOfAScreenLeftBeforeItArrivesIsNotShown) {
+  useList(smallList());
+  presetSetting("maxSolvedLevelKey", 2);
+  presetSetting("firstTurnOn", false);
+  openPuzzle();  // level 3: the banner is asked for at show "did"
+  auto banner = [this] { return stage.root().findByName("adBanner") != nullptr; };
+  driver.advance(700);
+  EXPECT_FALSE(banner());
+  driver.back();
+  driver.advance(5000);
+  EXPECT_EQ(scene(), "scene_mm");
+  EXPECT_FALSE(banner());
+
+  ctx().scenes.gotoScene("scene_puzzle", {plat::SceneEffect::SlideRight, 300, {}});
+  driver.advance(300 + 1499);
+  EXPECT_FALSE(banner());
+  driver.advance(1);
+  EXPECT_TRUE(banner());
+  driver.back();
+  driver.advance(500);
+  EXPECT_FALSE(banner());
+}
+
+// "Share this puzzle" opens the ask-friends overlay 300 ms later over the screen that asked; a back
+// key in between leaves the menu without it, and nothing is paid.
+TEST_F(PuzzleTest, AskFriendsOpensOnlyOverThePlayScreenThatAsked) {
+  for (bool leave : {false, true}) {
+    SCOPED_TRACE(leave ? "leave" : "stay");
+    freshInstall();
+    useList(smallList());
+    presetSetting("maxSolvedLevelKey", 2);
+    presetSetting("firstTurnOn", false);
+    http.respond(plat::BuildConfig::loadDefault().get("timeSourceUrl"), 200, "ok",
+                 {{"Date", "Sun, 04 Jun 2017 10:00:00 GMT"}});
+    openPuzzle();
+    ctx().share.config().installed = {"facebook"};
+    ASSERT_TRUE(driver.tap("coinsArea"));
+    driver.advance(2500);
+    ASSERT_EQ(overlay(), "overlay_gethints");
+    const std::int64_t before = ctx().coins.coins();
+    ASSERT_TRUE(driver.tap("getHints_shareQ"));
+    driver.advance(250);
+    if (leave) driver.back();
+    driver.advance(1000);
+    EXPECT_EQ(scene(), leave ? "scene_mm" : "scene_puzzle");
+    EXPECT_EQ(overlay(), leave ? "" : "overlay_askfriends");
+    EXPECT_EQ(driver.tap("askFriends_facebook"), !leave);
+    driver.advance(4000);
+    EXPECT_EQ(ctx().coins.coins(), before + (leave ? 0 : 3));
+    EXPECT_EQ(ctx().settings.getInt(core::app_settings::numberOfAskedFriends), leave ? 0 : 1);
+    app.reset();
+  }
 }
 
 TEST_F(PuzzleTest, SendToFriendPromptsAndTheGiftAfterLeaving) {

@@ -203,6 +203,31 @@ TEST_F(Scenes, ModalOverlayTakesEveryTouchAndReachesItsParent) {
   EXPECT_FALSE(mgr.showOverlay("A"));  // a scene in use is no overlay
 }
 
+// An overlay for one scene opens over it alone: refused once another scene is current, dropped when
+// another has become current while it waited its turn.
+TEST_F(Scenes, OverlayForOneSceneOpensOnlyOverThatScene) {
+  go("A");
+  driver.settle();
+  const SceneInstance a = scene("A")->instance();
+  go("B", SceneEffect::Fade, 300);
+  EXPECT_FALSE(mgr.showOverlay("O1", {.isModal = true, .over = a}));
+  driver.advance(300);
+  go("A");
+  driver.settle();
+  ASSERT_TRUE(mgr.showOverlay("O1", {.isModal = true, .effect = SceneEffect::Fade, .time = 200}));
+  driver.advance(100);
+  go("C");  // waits for O1's show
+  EXPECT_TRUE(mgr.showOverlay("O2", {.isModal = true, .over = a}));
+  driver.advance(500);
+  EXPECT_EQ(mgr.currentSceneName(), "C");
+  EXPECT_EQ(overlay(), nullptr);
+  EXPECT_EQ(mgr.find("O2"), nullptr);
+  EXPECT_TRUE(mgr.showOverlay("O2", {.isModal = true, .over = scene("C")->instance()}));
+  driver.settle();
+  ASSERT_NE(overlay(), nullptr);
+  EXPECT_EQ(overlay()->name(), "O2");
+}
+
 TEST_F(Scenes, LateHideOfOneOverlayNeverHidesTheNext) {
   go("A");
   driver.settle();
