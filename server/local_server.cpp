@@ -157,8 +157,10 @@ struct LocalServer::Impl {
     server.Get("/FetchAppInstalls", [this](const httplib::Request& req, httplib::Response& res) {
       auto device = param(req, "deviceId");
       if (!device || !isPlainValue(*device)) return plain(res, 400, "Fail | bad request");
+      auto apps = registry.installs(*device);
+      if (!apps) return answer(res, Registry::Outcome::Unreadable);
       plat::Json list = plat::Json::array();
-      for (const auto& a : registry.installs(*device)) list.push_back(a);
+      for (const auto& a : *apps) list.push_back(a);
       json(res, plat::dumpJson(list));
     });
 
@@ -171,9 +173,16 @@ struct LocalServer::Impl {
     server.Get("/RefCodeStatus", [this](const httplib::Request& req, httplib::Response& res) {
       auto code = param(req, "refCode");
       if (!code || !isCodeFormat(*code)) return plain(res, 400, "Fail | bad refCode");
-      auto claimed = registry.isClaimed(*code);
-      if (!claimed) return plain(res, 200, "Fail | no such refCode registered");
-      plain(res, 200, *claimed ? "claimed" : "ready");
+      switch (registry.state(*code)) {
+        case Registry::CodeState::Ready:
+          return plain(res, 200, "ready");
+        case Registry::CodeState::Claimed:
+          return plain(res, 200, "claimed");
+        case Registry::CodeState::NotRegistered:
+          return plain(res, 200, "Fail | no such refCode registered");
+        case Registry::CodeState::Unreadable:
+          return answer(res, Registry::Outcome::Unreadable);
+      }
     });
 
     server.Get("/ClaimReferalCode", [this](const httplib::Request& req, httplib::Response& res) {
@@ -213,6 +222,8 @@ struct LocalServer::Impl {
         return plain(res, 507, "Fail | registry full");
       case Registry::Outcome::NotStored:
         return plain(res, 503, "Fail | could not store");
+      case Registry::Outcome::Unreadable:
+        return plain(res, 503, "Fail | registry cannot be read");
     }
   }
 };

@@ -15,7 +15,9 @@
 //                                          | "Fail | no such refCode registered"
 //   GET /qm3v/<name>           a plain file of the storage folder (puzz_N.txt, stats_dpz.txt)
 //
-// Codes, claims and installs live in Registry::file "local_server_registry.json" of registryDir.
+// Codes, claims and installs live in Registry::file "local_server_registry.json" of registryDir,
+// which every server on the machine may share. A registry that cannot be read or stored answers
+// "Fail | ..." with status 503 (507 when it is full).
 //
 // Starting it from the game's main, before the services that talk to servers are built:
 //
@@ -37,7 +39,7 @@ struct LocalServerOptions {
   std::filesystem::path storageDir;      // served under /qm3v/
   std::filesystem::path remoteConfFile;  // answer of /getremoteconf
   std::filesystem::path appsListFile;    // answer of /cross/appslist.json
-  std::filesystem::path registryDir;     // holds the registry file (the documents folder)
+  std::filesystem::path registryDir;     // holds the registry file (shared by the machine's games)
 
   // daily/, config/remote_conf.json and config/appslist.json of the source tree.
   static LocalServerOptions fromSourceTree(std::filesystem::path registryDir);

@@ -127,10 +127,10 @@ TEST(Registry, AWriterKilledAtAnyMomentLeavesAReadableRegistry) {
     Registry after(file);
     EXPECT_FALSE(fs::exists(fs::path(file.string() + ".corrupt")));
     EXPECT_EQ(leftovers(dir.path()), 0u);
-    for (int i : {0, kBase / 2, kBase - 1}) EXPECT_EQ(after.isClaimed(code(i)), false) << i;
+    for (int i : {0, kBase / 2, kBase - 1}) EXPECT_EQ(after.state(code(i)), Registry::CodeState::Ready) << i;
     // Codes written by the child are there in order: a prefix of what it sent.
-    while (after.isClaimed(code(next))) ++next;
-    EXPECT_EQ(after.isClaimed(code(next + 1)), std::nullopt);
+    while (after.state(code(next)) == Registry::CodeState::Ready) ++next;
+    EXPECT_EQ(after.state(code(next + 1)), Registry::CodeState::NotRegistered);
   }
 }
 
@@ -141,7 +141,7 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndEntriesOfTheWrongShapeAreSkipped) {
     SCOPED_TRACE(text);
     ASSERT_TRUE(plat::Files::writeFileAtomic(file, text));
     Registry r(file);
-    EXPECT_EQ(r.isClaimed("AB3DE7GH"), std::nullopt);
+    EXPECT_EQ(r.state("AB3DE7GH"), Registry::CodeState::NotRegistered);
     EXPECT_EQ(plat::Files::readFile(fs::path(file.string() + ".corrupt")), text);
     EXPECT_EQ(r.registerCode("AB3DE7GH"), Registry::Outcome::Done);
     fs::remove(file);
@@ -150,9 +150,9 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndEntriesOfTheWrongShapeAreSkipped) {
       file, R"({"codes": {"AAAAAAAA": {"claimed": true}, "BBBBBBBB": {"claimed": "yes"}, "CCCCCCCC": 1},
                 "installs": {"d1": ["qm3v", 7], "d2": "qm3v"}})"));
   Registry r(file);
-  EXPECT_EQ(r.isClaimed("AAAAAAAA"), true);
-  EXPECT_EQ(r.isClaimed("BBBBBBBB"), std::nullopt);
-  EXPECT_EQ(r.isClaimed("CCCCCCCC"), std::nullopt);
+  EXPECT_EQ(r.state("AAAAAAAA"), Registry::CodeState::Claimed);
+  EXPECT_EQ(r.state("BBBBBBBB"), Registry::CodeState::NotRegistered);
+  EXPECT_EQ(r.state("CCCCCCCC"), Registry::CodeState::NotRegistered);
   EXPECT_EQ(r.installs("d1"), std::vector<std::string>{"qm3v"});
-  EXPECT_TRUE(r.installs("d2").empty());
+  EXPECT_EQ(r.installs("d2"), std::vector<std::string>{});
 }
