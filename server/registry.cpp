@@ -130,6 +130,8 @@ std::optional<Registry::Content> Registry::load() const {
 
 Registry::Outcome Registry::save(const Content& c) const {
   std::string text = Json{{"codes", c.codes}, {"installs", c.installs}}.dump(2, ' ', false, Json::error_handler_t::replace);
+  // The next start would set a larger file aside as damaged, and every code with it.
+  if (text.size() > kMaxFileBytes) return Outcome::Full;
   return plat::Files::writeFileAtomic(file_, text) ? Outcome::Done : Outcome::NotStored;
 }
 

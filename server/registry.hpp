@@ -5,8 +5,8 @@
 // Each operation takes an exclusive lock on "<file>.lock" beside the file (flock: it also parts
 // two objects of one process), reads the file afresh under it and, for a change, writes the whole
 // file atomically before letting go. So a code made through any object is seen by all, a code is
-// claimed once, and no change overwrites another's. A change that cannot be written is refused
-// and leaves the file as it was.
+// claimed once, and no change overwrites another's. A change that cannot be written, or would
+// make the file larger than it can be read back, is refused and leaves the file as it was.
 //
 // A file that cannot be read as a registry is kept aside as "<file>.corrupt"; the next change
 // starts a new one.
@@ -55,7 +55,7 @@ class Registry {
 
   // With the lock held: the file's content, none when it cannot be read.
   std::optional<Content> load() const;
-  // With the lock held: writes content whole.
+  // With the lock held: writes content whole; Full when it would not be read back.
   Outcome save(const Content& content) const;
   bool keepAside() const;
 

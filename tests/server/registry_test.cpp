@@ -18,10 +18,14 @@
 #include "platform/base/json.hpp"
 #include "platform/base/loop.hpp"
 #include "server/local_server.hpp"
+#include "server/raw_http.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using localsrv::Registry;
+using testing_support::bodyOf;
+using testing_support::rawGet;
+using testing_support::statusOf;
 
 namespace {
 
@@ -48,6 +52,11 @@ class FileSizeLimit {
 std::string code(int i) {
   std::string s = std::to_string(i);
   return std::string(8 - std::min<std::size_t>(8, s.size()), 'A') + s;
+}
+
+// The body of a GET of the server.
+std::string get(const localsrv::LocalServer& server, const std::string& target) {
+  return bodyOf(rawGet(server.port(), "/" + target));
 }
 
 std::size_t leftovers(const fs::path& dir) {
@@ -155,4 +164,36 @@ TEST(Registry, AnUnreadableFileIsKeptAsideAndEntriesOfTheWrongShapeAreSkipped) {
   EXPECT_EQ(r.state("CCCCCCCC"), Registry::CodeState::NotRegistered);
   EXPECT_EQ(r.installs("d1"), std::vector<std::string>{"qm3v"});
   EXPECT_EQ(r.installs("d2"), std::vector<std::string>{});
+}
+
+TEST(Registry, NoChangeMakesTheFileLargerThanItIsReadBack) {
+  testing_support::TempDir dir;
+  const fs::path file = dir.path() / localsrv::LocalServer::kRegistryFile;
+  // A registry a few bytes short of the size it is read up to, laid out as the registry writes it.
+  constexpr std::size_t kRoom = 10;
+  nlohmann::json codes = nlohmann::json::object();
+  for (int i = 0; i < 20000; ++i) codes[code(i)] = {{"claimed", false}};
+  auto layout = [&](std::size_t pad) {
+    return nlohmann::json{{"codes", codes}, {"installs", {{"d1", nlohmann::json::array({std::string(pad, 'p')})}}}}
+        .dump(2);
+  };
+  const std::string text = layout(Registry::kMaxFileBytes - kRoom - layout(0).size());
+  ASSERT_EQ(text.size(), Registry::kMaxFileBytes - kRoom);
+  ASSERT_TRUE(plat::Files::writeFileAtomic(file, text));
+
+  auto server = std::make_unique<localsrv::LocalServer>(localsrv::LocalServerOptions::fromSourceTree(dir.path()));
+  for (const char* target : {"/NewReferalCode?refCode=ZZZZ9999", "/RegisterNewAppInstall?deviceId=d2&appCodeName=qm3v",
+                             "/RegisterNewAppInstall?deviceId=d1&appCodeName=qm3v"}) {
+    std::string raw = rawGet(server->port(), target);
+    EXPECT_EQ(statusOf(raw), 507) << target;
+    EXPECT_EQ(bodyOf(raw), "Fail | registry full") << target;
+  }
+  EXPECT_TRUE(plat::Files::readFile(file, 2 * Registry::kMaxFileBytes) == text) << "the file changed";
+  // A claim takes no room.
+  EXPECT_EQ(get(*server, "ClaimReferalCode?refCode=" + code(7)), "success");
+  // The next start reads every code.
+  server = std::make_unique<localsrv::LocalServer>(localsrv::LocalServerOptions::fromSourceTree(dir.path()));
+  EXPECT_EQ(get(*server, "RefCodeStatus?refCode=" + code(7)), "claimed");
+  EXPECT_EQ(get(*server, "RefCodeStatus?refCode=" + code(19999)), "ready");
+  EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
 }
