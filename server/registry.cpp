@@ -87,16 +87,32 @@ fs::path Registry::lockFile() const {
 }
 
 bool Registry::keepAside() const {
-  fs::path aside = file_;
-  aside += ".corrupt";
+  std::string slot;
+  for (int i = 1; i <= kCorruptSlots; ++i) {
+    slot = file_.string() + ".corrupt" + (i == 1 ? std::string() : "." + std::to_string(i));
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(slot, ec))) break;
+  }
+  // A rename needs no room on the disk, and a failed one leaves the damaged file where it was.
   std::error_code ec;
-  fs::rename(file_, aside, ec);
-  return !ec;
+  fs::rename(file_, slot, ec);
+  if (ec) return false;
+  plat::Files::syncDirectory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path());
+  return true;
 }
 
 std::optional<Registry::Content> Registry::load() const {
   auto read = plat::Files::readFileChecked(file_, kMaxFileBytes);
-  if (read.status == plat::ReadStatus::missing) return Content{};
+  switch (read.status) {
+    case plat::ReadStatus::missing:
+      return Content{};
+    case plat::ReadStatus::unreadable:
+      // Its content may be fine: never replace it.
+      return std::nullopt;
+    case plat::ReadStatus::tooLarge:
+    case plat::ReadStatus::ok:
+      break;
+  }
   Json json = Json::value_t::discarded;
   if (read.status == plat::ReadStatus::ok && plat::jsonDepth(read.data, plat::kMaxJsonDepth) <= plat::kMaxJsonDepth)
     json = Json::parse(read.data, nullptr, /*allow_exceptions=*/false);

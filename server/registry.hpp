@@ -8,8 +8,10 @@
 // claimed once, and no change overwrites another's. A change that cannot be written, or would
 // make the file larger than it can be read back, is refused and leaves the file as it was.
 //
-// A file that cannot be read as a registry is kept aside as "<file>.corrupt"; the next change
-// starts a new one.
+// A damaged file (not a registry, or over the size it is read up to) is renamed aside as the
+// stores do: "<file>.corrupt", then ".corrupt.2" up to ".corrupt.5", the last slot taking the
+// newest. A file that exists but cannot be read (permissions, an I/O error, a folder in its place)
+// is never touched: every operation fails until it can be read again.
 //
 // Safe to call from several threads (the server's workers).
 #include <chrono>
@@ -27,10 +29,11 @@ class Registry {
   static constexpr std::size_t kMaxCodes = 50000;
   static constexpr std::size_t kMaxDevices = 10000;
   static constexpr std::size_t kMaxAppsPerDevice = 64;
+  static constexpr int kCorruptSlots = 5;
   // How long an operation waits for the lock that another holds before it fails.
   static constexpr std::chrono::milliseconds kLockWait{2000};
 
-  // Unreadable: the file (or its lock) could not be had; nothing was changed.
+  // Unreadable: the file (or its lock) could not be read; nothing was changed.
   enum class Outcome { Done, AlreadyRegistered, NoSuchCode, AlreadyClaimed, Full, NotStored, Unreadable };
   enum class CodeState { Ready, Claimed, NotRegistered, Unreadable };
 
