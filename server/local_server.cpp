@@ -376,6 +376,7 @@ struct LocalServer::Impl {
   HttpServer server;
   std::thread thread;
   int port = -1;
+  std::string hostHeader;  // "127.0.0.1:<port>", set before the first request
 
   explicit Impl(LocalServerOptions o) : options(std::move(o)), registry(options.registryDir / kRegistryFile) {}
 
@@ -384,8 +385,18 @@ struct LocalServer::Impl {
     server.set_payload_max_length(kMaxBodyBytes);
 
     // Every request, whatever its method or path, passes here first.
-    server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
       addDate(res);
+      // A page in a browser can reach the loopback too: a name of its own that resolves here
+      // (DNS rebinding) shows in Host, and a browser marks what its pages send.
+      if (req.get_header_value_count("Host") != 1 || req.get_header_value("Host") != hostHeader) {
+        plain(res, 403, "Fail | wrong host");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      if (req.has_header("Origin") || req.has_header("Sec-Fetch-Site")) {
+        plain(res, 403, "Fail | not from a web page");
+        return httplib::Server::HandlerResponse::Handled;
+      }
       if (req.target.size() > kMaxTargetBytes) {
         plain(res, 414, "request too long");
         return httplib::Server::HandlerResponse::Handled;
@@ -513,6 +524,7 @@ LocalServer::LocalServer(LocalServerOptions options) {
   s.routes();
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port <= 0) throw std::runtime_error("local server: no free port");
+  s.hostHeader = "127.0.0.1:" + std::to_string(s.port);
   s.server.widenBacklog();
   s.thread = std::thread([&s] { s.server.listen_after_bind(); });
   for (int i = 0; i < 1000 && !s.server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));

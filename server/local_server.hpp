@@ -3,6 +3,8 @@
 //
 // It serves HTTP on 127.0.0.1, on a free port, from its own threads; the game reaches it only
 // through its HTTP client, like any server, so every answer arrives through the game's loop.
+// A request must name the server itself as its Host ("127.0.0.1:<port>") and carry none of the
+// headers a browser adds to a page's requests; others are refused (403).
 //
 //   GET /                      the time source: "ok" (every answer carries a Date header)
 //   GET /getremoteconf         the remote configuration file, a JSON object
