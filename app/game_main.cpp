@@ -34,7 +34,7 @@ std::filesystem::path dataHome() {
 }
 std::filesystem::path defaultDocuments() { return dataHome() / "syllable-crossword"; }
 // The local server's own state (referral codes and claims, installs), shared by every documents
-// folder on this machine as the maker's server would be.
+// folder on this machine as the maker's server would be, headless runs included.
 std::filesystem::path defaultServerDir() { return dataHome() / "syllable-crossword-server"; }
 
 // A new empty folder for one headless run, so a script never touches a player's saved game.
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
   cli.add_option("--documents", documents,
                  "The documents directory (default: the player's folder in the window, a new empty one headless)");
   cli.add_option("--server-dir", serverDir,
-                 "The local server's folder of referral codes and installs (default: shared in the window, "
-                 "the documents folder headless)");
+                 "The local server's folder of referral codes and installs (default: one folder shared by every "
+                 "documents folder on this machine, in the window and headless)");
   cli.add_option("--width", width, "Screen width in pixels (the device profile's pixelWidth)")
       ->check(CLI::Range(100, 4000));
   cli.add_option("--height", height, "Screen height in pixels (the device profile's pixelHeight)")
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   options.device = profile.profile;
   // The local stand-in of the maker's servers, when the build configuration asks for it; it points
   // the configuration's addresses at itself and runs until the game ends.
-  if (serverDir.empty()) serverDir = (headless ? std::filesystem::path(documents) : defaultServerDir()).string();
+  if (serverDir.empty()) serverDir = defaultServerDir().string();
   auto localServer =
       localsrv::startIfWanted(buildConfig, localsrv::LocalServerOptions::fromSourceTree(serverDir), console);
   options.config = buildConfig;

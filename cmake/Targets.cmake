@@ -58,6 +58,10 @@ if(TARGET test_maker AND TARGET maker)
   add_dependencies(test_maker maker)  # its tests run the built tool
 endif()
 sc_tests(test_server           DIR tests/server           DEPS localserver scenes platform_testing)
+if(TARGET test_server AND TARGET game)
+  add_dependencies(test_server game)  # one of its tests runs the built game
+  target_compile_definitions(test_server PRIVATE SC_GAME_BINARY="$<TARGET_FILE:game>")
+endif()
 
 if(SC_BENCH)
   find_package(benchmark QUIET)
@@ -76,12 +80,14 @@ if(SC_BENCH)
 endif()
 
 # The game walked headless from its start, the daily puzzles over a saved game of 140 solved
-# puzzles and the rewards over one at level 20 with no coins; the screenshots stay in the build tree.
+# puzzles and the rewards over one at level 20 with no coins; the screenshots and the local server's
+# registry stay in the build tree.
 if(TARGET game)
   set(walk_dir ${CMAKE_BINARY_DIR}/game_walk)
   file(MAKE_DIRECTORY ${walk_dir})
   add_test(NAME game_walk
            COMMAND $<TARGET_FILE:game> --headless --script ${PROJECT_SOURCE_DIR}/tests/scenes/game_walk.txt
+                   --server-dir ${walk_dir}/server
            WORKING_DIRECTORY ${walk_dir})
   add_test(NAME daily_walk_clean COMMAND ${CMAKE_COMMAND} -E rm -rf ${walk_dir}/docs_140)
   add_test(NAME daily_walk_docs
@@ -90,6 +96,7 @@ if(TARGET game)
   set_tests_properties(daily_walk_docs PROPERTIES FIXTURES_REQUIRED daily_walk_clean)
   add_test(NAME daily_walk
            COMMAND $<TARGET_FILE:game> --headless --script ${PROJECT_SOURCE_DIR}/tests/scenes/daily_walk.txt
+                   --server-dir ${walk_dir}/server
                    --documents ${walk_dir}/docs_140
            WORKING_DIRECTORY ${walk_dir})
   set_tests_properties(daily_walk_docs PROPERTIES FIXTURES_SETUP daily_walk)
@@ -99,6 +106,7 @@ if(TARGET game)
            COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/tests/scenes/walk_docs_19 ${walk_dir}/docs_19)
   add_test(NAME rewards_walk
            COMMAND $<TARGET_FILE:game> --headless --script ${PROJECT_SOURCE_DIR}/tests/scenes/rewards_walk.txt
+                   --server-dir ${walk_dir}/server
                    --documents ${walk_dir}/docs_19
            WORKING_DIRECTORY ${walk_dir})
   set_tests_properties(rewards_walk_clean PROPERTIES FIXTURES_SETUP rewards_walk_clean)

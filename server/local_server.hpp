@@ -3,6 +3,8 @@
 //
 // It serves HTTP on 127.0.0.1, on a free port, from its own threads; the game reaches it only
 // through its HTTP client, like any server, so every answer arrives through the game's loop.
+// A request must name the server itself as its Host ("127.0.0.1:<port>") and carry none of the
+// headers a browser adds to a page's requests; others are refused (403).
 //
 //   GET /                      the time source: "ok" (every answer carries a Date header)
 //   GET /getremoteconf         the remote configuration file, a JSON object
@@ -15,7 +17,9 @@
 //                                          | "Fail | no such refCode registered"
 //   GET /qm3v/<name>           a plain file of the storage folder (puzz_N.txt, stats_dpz.txt)
 //
-// Codes, claims and installs live in Registry::file "local_server_registry.json" of registryDir.
+// Codes, claims and installs live in Registry::file "local_server_registry.json" of registryDir,
+// which every server on the machine may share. A registry that cannot be read or stored answers
+// "Fail | ..." with status 503 (507 when it is full).
 //
 // Starting it from the game's main, before the services that talk to servers are built:
 //
@@ -37,7 +41,7 @@ struct LocalServerOptions {
   std::filesystem::path storageDir;      // served under /qm3v/
   std::filesystem::path remoteConfFile;  // answer of /getremoteconf
   std::filesystem::path appsListFile;    // answer of /cross/appslist.json
-  std::filesystem::path registryDir;     // holds the registry file (the documents folder)
+  std::filesystem::path registryDir;     // holds the registry file (shared by the machine's games)
 
   // daily/, config/remote_conf.json and config/appslist.json of the source tree.
   static LocalServerOptions fromSourceTree(std::filesystem::path registryDir);

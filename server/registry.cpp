@@ -1,32 +1,70 @@
 #include "server/registry.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
+#include <thread>
 
 #include "platform/base/files.hpp"
+#include "platform/base/json.hpp"
 
 namespace localsrv {
 namespace fs = std::filesystem;
-using plat::Json;
+// Keys kept sorted: the file is read afresh for every request, and the game's insertion-ordered
+// objects look keys up one by one, too slow for tens of thousands of codes.
+using Json = nlohmann::json;
+
+struct Registry::Content {
+  Json codes = Json::object();     // code -> {"claimed": bool}
+  Json installs = Json::object();  // deviceId -> [appCodeName, ...]
+};
+
+// The exclusive lock of one operation. Each holds its own open file, so flock parts threads, two
+// objects of one process and processes alike; the kernel lets go when a holder dies.
+class Registry::Lock {
+ public:
+  explicit Lock(const fs::path& path) {
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // flock needs no write access: a lock file made by another user still serves.
+    if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    const auto until = std::chrono::steady_clock::now() + kLockWait;
+    auto pause = std::chrono::milliseconds(1);
+    while (true) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (std::chrono::steady_clock::now() >= until) return;
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::milliseconds(16));
+    }
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the last descriptor lets go of the lock
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  int fd_ = -1;
+  bool held_ = false;
+};
 
 namespace {
 
-// The rename is on disk only once the directory is.
-void syncDirectory(const fs::path& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Files::writeFileAtomic names its temporary files "<name>.tmp.<pid>.<n>".
+// Files::writeFileAtomic names its temporary files "<name>.tmp.<pid>.<n>". Only called with the
+// lock held: a writer's temporary file exists only while it holds the lock.
 void removeLeftovers(const fs::path& file) {
   std::error_code ec;
   const std::string prefix = file.filename().string() + ".tmp.";
-  for (const auto& entry : fs::directory_iterator(file.parent_path(), ec)) {
+  for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec)) {
     if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
   }
 }
@@ -36,100 +74,142 @@ void removeLeftovers(const fs::path& file) {
 Registry::Registry(fs::path file) : file_(std::move(file)) {
   std::error_code ec;
   if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), ec);
+  Lock lock(lockFile());
+  if (!lock.held()) return;
   removeLeftovers(file_);
-  if (!fs::exists(file_, ec)) return;
-  auto text = plat::Files::readFile(file_, kMaxFileBytes);
-  auto json = text ? plat::parseJson(*text, kMaxFileBytes) : std::nullopt;
-  const Json* codes = json ? plat::jget::object(*json, "codes") : nullptr;
-  const Json* installs = json ? plat::jget::object(*json, "installs") : nullptr;
+  load();
+}
+
+fs::path Registry::lockFile() const {
+  fs::path p = file_;
+  p += ".lock";
+  return p;
+}
+
+bool Registry::keepAside() const {
+  std::string slot;
+  for (int i = 1; i <= kCorruptSlots; ++i) {
+    slot = file_.string() + ".corrupt" + (i == 1 ? std::string() : "." + std::to_string(i));
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(slot, ec))) break;
+  }
+  // A rename needs no room on the disk, and a failed one leaves the damaged file where it was.
+  std::error_code ec;
+  fs::rename(file_, slot, ec);
+  if (ec) return false;
+  plat::Files::syncDirectory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path());
+  return true;
+}
+
+std::optional<Registry::Content> Registry::load() const {
+  auto read = plat::Files::readFileChecked(file_, kMaxFileBytes);
+  switch (read.status) {
+    case plat::ReadStatus::missing:
+      return Content{};
+    case plat::ReadStatus::unreadable:
+      // Its content may be fine: never replace it.
+      return std::nullopt;
+    case plat::ReadStatus::tooLarge:
+    case plat::ReadStatus::ok:
+      break;
+  }
+  Json json = Json::value_t::discarded;
+  if (read.status == plat::ReadStatus::ok && plat::jsonDepth(read.data, plat::kMaxJsonDepth) <= plat::kMaxJsonDepth)
+    json = Json::parse(read.data, nullptr, /*allow_exceptions=*/false);
+  auto member = [&json](const char* key) -> const Json* {
+    if (!json.is_object()) return nullptr;
+    auto it = json.find(key);
+    return it != json.end() && it->is_object() ? &*it : nullptr;
+  };
+  const Json* codes = member("codes");
+  const Json* installs = member("installs");
   if (!codes || !installs) {
     // Kept for a person to look at; the next change starts a new file.
-    fs::path aside = file_;
-    aside += ".corrupt";
-    fs::rename(file_, aside, ec);
-    return;
+    if (!keepAside()) return std::nullopt;
+    return Content{};
   }
+  Content c;
   // Entries of the wrong shape are left out, one by one.
   for (const auto& [code, entry] : codes->items()) {
-    if (auto claimed = plat::jget::boolean(entry, "claimed")) codes_[code] = Json{{"claimed", *claimed}};
+    auto claimed = entry.is_object() ? entry.find("claimed") : entry.end();
+    if (claimed != entry.end() && claimed->is_boolean()) c.codes[code] = Json{{"claimed", claimed->get<bool>()}};
   }
   for (const auto& [device, apps] : installs->items()) {
     if (!apps.is_array()) continue;
     Json list = Json::array();
     for (const auto& a : apps)
       if (a.is_string() && list.size() < kMaxAppsPerDevice) list.push_back(a);
-    installs_[device] = std::move(list);
+    c.installs[device] = std::move(list);
   }
+  return c;
 }
 
-bool Registry::save() {
-  Json doc{{"codes", codes_}, {"installs", installs_}};
-  if (!plat::Files::writeFileAtomic(file_, plat::dumpJsonPretty(doc))) return false;
-  syncDirectory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path());
-  return true;
+Registry::Outcome Registry::save(const Content& c) const {
+  std::string text = Json{{"codes", c.codes}, {"installs", c.installs}}.dump(2, ' ', false, Json::error_handler_t::replace);
+  // The next start would set a larger file aside as damaged, and every code with it.
+  if (text.size() > kMaxFileBytes) return Outcome::Full;
+  return plat::Files::writeFileAtomic(file_, text) ? Outcome::Done : Outcome::NotStored;
 }
 
 Registry::Outcome Registry::registerCode(const std::string& code) {
-  std::lock_guard lock(mu_);
-  if (codes_.contains(code)) return Outcome::AlreadyRegistered;
-  if (codes_.size() >= kMaxCodes) return Outcome::Full;
-  codes_[code] = Json{{"claimed", false}};
-  if (!save()) {
-    codes_.erase(code);
-    return Outcome::NotStored;
-  }
-  return Outcome::Done;
+  Lock lock(lockFile());
+  if (!lock.held()) return Outcome::NotStored;
+  auto c = load();
+  if (!c) return Outcome::Unreadable;
+  if (c->codes.contains(code)) return Outcome::AlreadyRegistered;
+  if (c->codes.size() >= kMaxCodes) return Outcome::Full;
+  c->codes[code] = Json{{"claimed", false}};
+  return save(*c);
 }
 
-std::optional<bool> Registry::isClaimed(const std::string& code) const {
-  std::lock_guard lock(mu_);
-  auto it = codes_.find(code);
-  if (it == codes_.end()) return std::nullopt;
-  return (*it)["claimed"].get<bool>();
+Registry::CodeState Registry::state(const std::string& code) const {
+  Lock lock(lockFile());
+  if (!lock.held()) return CodeState::Unreadable;
+  auto c = load();
+  if (!c) return CodeState::Unreadable;
+  auto it = c->codes.find(code);
+  if (it == c->codes.end()) return CodeState::NotRegistered;
+  return (*it)["claimed"].get<bool>() ? CodeState::Claimed : CodeState::Ready;
 }
 
 Registry::Outcome Registry::claim(const std::string& code) {
-  std::lock_guard lock(mu_);
-  auto it = codes_.find(code);
-  if (it == codes_.end()) return Outcome::NoSuchCode;
+  Lock lock(lockFile());
+  if (!lock.held()) return Outcome::NotStored;
+  auto c = load();
+  if (!c) return Outcome::Unreadable;
+  auto it = c->codes.find(code);
+  if (it == c->codes.end()) return Outcome::NoSuchCode;
   if ((*it)["claimed"].get<bool>()) return Outcome::AlreadyClaimed;
   (*it)["claimed"] = true;
-  if (!save()) {
-    codes_[code]["claimed"] = false;
-    return Outcome::NotStored;
-  }
-  return Outcome::Done;
+  return save(*c);
 }
 
 Registry::Outcome Registry::addInstall(const std::string& deviceId, const std::string& appCodeName) {
-  std::lock_guard lock(mu_);
-  bool known = installs_.contains(deviceId);
-  if (known) {
-    const Json& apps = installs_[deviceId];
+  Lock lock(lockFile());
+  if (!lock.held()) return Outcome::NotStored;
+  auto c = load();
+  if (!c) return Outcome::Unreadable;
+  if (c->installs.contains(deviceId)) {
+    const Json& apps = c->installs[deviceId];
     if (std::find(apps.begin(), apps.end(), Json(appCodeName)) != apps.end()) return Outcome::Done;
     if (apps.size() >= kMaxAppsPerDevice) return Outcome::Full;
-  } else if (installs_.size() >= kMaxDevices) {
+  } else if (c->installs.size() >= kMaxDevices) {
     return Outcome::Full;
+  } else {
+    c->installs[deviceId] = Json::array();
   }
-  Json before = known ? installs_[deviceId] : Json::array();
-  Json after = before;
-  after.push_back(appCodeName);
-  installs_[deviceId] = after;
-  if (!save()) {
-    if (known)
-      installs_[deviceId] = std::move(before);
-    else
-      installs_.erase(deviceId);
-    return Outcome::NotStored;
-  }
-  return Outcome::Done;
+  c->installs[deviceId].push_back(appCodeName);
+  return save(*c);
 }
 
-std::vector<std::string> Registry::installs(const std::string& deviceId) const {
-  std::lock_guard lock(mu_);
+std::optional<std::vector<std::string>> Registry::installs(const std::string& deviceId) const {
+  Lock lock(lockFile());
+  if (!lock.held()) return std::nullopt;
+  auto c = load();
+  if (!c) return std::nullopt;
   std::vector<std::string> out;
-  auto it = installs_.find(deviceId);
-  if (it == installs_.end()) return out;
+  auto it = c->installs.find(deviceId);
+  if (it == c->installs.end()) return out;
   for (const auto& a : *it) out.push_back(a.get<std::string>());
   return out;
 }

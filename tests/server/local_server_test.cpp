@@ -2,12 +2,7 @@
 // what a well-behaved client never sends.
 #include "server/local_server.hpp"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -27,47 +22,16 @@
 #include "platform/base/files.hpp"
 #include "platform/base/http.hpp"
 #include "platform/base/loop.hpp"
+#include "server/raw_http.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using localsrv::LocalServer;
+using testing_support::hostHeader;
+using testing_support::rawExchange;
+using testing_support::statusOf;
 
 namespace {
-
-// Sends bytes as they are and reads until the server closes: the status line and the whole answer.
-std::string rawExchange(int port, const std::string& request) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    ::close(fd);
-    return {};
-  }
-  timeval tv{10, 0};
-  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  std::size_t sent = 0;
-  while (sent < request.size()) {
-    ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) break;
-    sent += static_cast<std::size_t>(n);
-  }
-  std::string out;
-  char buf[4096];
-  while (true) {
-    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return out;
-}
-
-int statusOf(const std::string& raw) {
-  if (raw.rfind("HTTP/1.", 0) != 0 || raw.size() < 12) return 0;
-  return std::stoi(raw.substr(9, 3));
-}
 
 struct ServerFixture : ::testing::Test {
   testing_support::TempDir dir;
@@ -258,8 +222,7 @@ TEST_F(ServerFixture, HostileRequestsAreRefusedAndTheServerGoesOn) {
   for (const char* target : {"/qm3v/../config/build.json", "/qm3v/%2e%2e%2foutside.txt", "/qm3v/..%2Foutside.txt",
                              "/qm3v/.hidden", "/qm3v/link.txt", "/qm3v/", "/qm3v/sub/puzz_1.txt",
                              "/qm3v/puzz_1.txt%00.png", "/qm3v/%2Fetc%2Fpasswd"}) {
-    std::string raw = rawExchange(server->port(), std::string("GET ") + target + " HTTP/1.1\r\nHost: x\r\n"
-                                                                                 "Connection: close\r\n\r\n");
+    std::string raw = testing_support::rawGet(server->port(), target);
     EXPECT_EQ(statusOf(raw), 404) << target;
     EXPECT_EQ(raw.find("secret"), std::string::npos) << target;
     EXPECT_EQ(raw.find("appCodeName"), std::string::npos) << target;
@@ -270,18 +233,19 @@ TEST_F(ServerFixture, HostileRequestsAreRefusedAndTheServerGoesOn) {
     std::string name, request;
     std::vector<int> statuses;  // 0: closed without an answer
   };
+  const std::string host = hostHeader(server->port());
   const std::vector<Raw> raws = {
       {"long target",
        "GET /RefCodeStatus?refCode=" + std::string(LocalServer::kMaxTargetBytes, 'A') +
-           " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+           " HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n",
        {414}},
-      {"very long target", "GET /" + std::string(100000, 'a') + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+      {"very long target", "GET /" + std::string(100000, 'a') + " HTTP/1.1\r\n" + host + "Connection: close\r\n\r\n",
        {414}},
       {"long header",
-       "GET / HTTP/1.1\r\nHost: x\r\nX-A: " + std::string(100000, 'a') + "\r\nConnection: close\r\n\r\n",
+       "GET / HTTP/1.1\r\n" + host + "X-A: " + std::string(100000, 'a') + "\r\nConnection: close\r\n\r\n",
        {400, 431}},
       {"body",
-       "POST /NewReferalCode?refCode=AB3DE7GH HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n"
+       "POST /NewReferalCode?refCode=AB3DE7GH HTTP/1.1\r\n" + host + "Content-Length: 100000\r\n"
        "Connection: close\r\n\r\n" +
            std::string(100000, 'b'),
        {405, 413}},
@@ -293,6 +257,40 @@ TEST_F(ServerFixture, HostileRequestsAreRefusedAndTheServerGoesOn) {
   }
   EXPECT_FALSE(fs::exists(registryDir / LocalServer::kRegistryFile));
   EXPECT_EQ(body(""), "ok");
+}
+
+TEST_F(ServerFixture, OnlyRequestsNamingTheServerItselfAndNotFromAWebPageAreServed) {
+  const std::string port = std::to_string(server->port());
+  const std::string own = "Host: 127.0.0.1:" + port + "\r\n";
+  struct Case {
+    const char* name;
+    std::string version, headers;
+  };
+  const std::vector<Case> refused = {
+      {"no host", "HTTP/1.0", ""},
+      {"another name", "HTTP/1.1", "Host: evil.example\r\n"},
+      {"another name on the port", "HTTP/1.1", "Host: evil.example:" + port + "\r\n"},
+      {"a name for the loopback", "HTTP/1.1", "Host: localhost:" + port + "\r\n"},
+      {"no port", "HTTP/1.1", "Host: 127.0.0.1\r\n"},
+      {"another port", "HTTP/1.1", "Host: 127.0.0.1:" + std::to_string(server->port() + 1) + "\r\n"},
+      {"two hosts", "HTTP/1.1", own + "Host: evil.example\r\n"},
+      {"a page's fetch", "HTTP/1.1", own + "Origin: http://evil.example\r\n"},
+      {"a page's image", "HTTP/1.1", own + "Sec-Fetch-Site: cross-site\r\n"},
+  };
+  for (const auto& c : refused) {
+    for (const char* target : {"/NewReferalCode?refCode=AB3DE7GH", "/ClaimReferalCode?refCode=AB3DE7GH",
+                               "/RegisterNewAppInstall?deviceId=d&appCodeName=qm3v"}) {
+      std::string raw = rawExchange(server->port(), std::string("GET ") + target + " " + c.version + "\r\n" +
+                                                        c.headers + "Connection: close\r\n\r\n");
+      EXPECT_EQ(statusOf(raw), 403) << c.name << " " << target;
+    }
+  }
+  EXPECT_FALSE(fs::exists(registryDir / LocalServer::kRegistryFile));
+  // The game's own requests, from its client and as they are sent.
+  EXPECT_EQ(body("NewReferalCode?refCode=AB3DE7GH"), "success");
+  std::string raw = rawExchange(server->port(), "GET /ClaimReferalCode?refCode=AB3DE7GH HTTP/1.1\r\n" + own +
+                                                    "Connection: close\r\n\r\n");
+  EXPECT_EQ(testing_support::bodyOf(raw), "success");
 }
 
 TEST(LocalServerAddresses, TheConfigurationChoosesLocalOrReal) {

@@ -1,10 +1,11 @@
-// The registry file under real write failures: a file size limit (a full disk) and a writer killed
-// at a random moment.
+// The registry file under real failures: a file size limit (a full disk), a writer killed at a
+// random moment, damaged files, files that cannot be read, and a file at the size it is read up to.
 #include "server/registry.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,16 +13,21 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/files.hpp"
 #include "platform/base/http.hpp"
 #include "platform/base/json.hpp"
 #include "platform/base/loop.hpp"
 #include "server/local_server.hpp"
+#include "server/raw_http.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using localsrv::Registry;
+using testing_support::bodyOf;
+using testing_support::rawGet;
+using testing_support::statusOf;
 
 namespace {
 
@@ -48,6 +54,11 @@ class FileSizeLimit {
 std::string code(int i) {
   std::string s = std::to_string(i);
   return std::string(8 - std::min<std::size_t>(8, s.size()), 'A') + s;
+}
+
+// The body of a GET of the server.
+std::string get(const localsrv::LocalServer& server, const std::string& target) {
+  return bodyOf(rawGet(server.port(), "/" + target));
 }
 
 std::size_t leftovers(const fs::path& dir) {
@@ -127,32 +138,151 @@ TEST(Registry, AWriterKilledAtAnyMomentLeavesAReadableRegistry) {
     Registry after(file);
     EXPECT_FALSE(fs::exists(fs::path(file.string() + ".corrupt")));
     EXPECT_EQ(leftovers(dir.path()), 0u);
-    for (int i : {0, kBase / 2, kBase - 1}) EXPECT_EQ(after.isClaimed(code(i)), false) << i;
+    for (int i : {0, kBase / 2, kBase - 1}) EXPECT_EQ(after.state(code(i)), Registry::CodeState::Ready) << i;
     // Codes written by the child are there in order: a prefix of what it sent.
-    while (after.isClaimed(code(next))) ++next;
-    EXPECT_EQ(after.isClaimed(code(next + 1)), std::nullopt);
+    while (after.state(code(next)) == Registry::CodeState::Ready) ++next;
+    EXPECT_EQ(after.state(code(next + 1)), Registry::CodeState::NotRegistered);
   }
 }
 
-TEST(Registry, AnUnreadableFileIsKeptAsideAndEntriesOfTheWrongShapeAreSkipped) {
+TEST(Registry, DamagedFilesAreKeptAsideNumberedAndEntriesOfTheWrongShapeAreSkipped) {
   testing_support::TempDir dir;
-  const fs::path file = dir.path() / "registry.json";
-  for (const char* text : {"{not json", "[]", R"({"codes": []})", "\"text\""}) {
-    SCOPED_TRACE(text);
-    ASSERT_TRUE(plat::Files::writeFileAtomic(file, text));
-    Registry r(file);
-    EXPECT_EQ(r.isClaimed("AB3DE7GH"), std::nullopt);
-    EXPECT_EQ(plat::Files::readFile(fs::path(file.string() + ".corrupt")), text);
-    EXPECT_EQ(r.registerCode("AB3DE7GH"), Registry::Outcome::Done);
+  const fs::path file = dir.path() / localsrv::LocalServer::kRegistryFile;
+  auto slot = [&](int i) { return fs::path(file.string() + ".corrupt" + (i == 1 ? "" : "." + std::to_string(i))); };
+  // Over the size the registry reads, though valid JSON.
+  const std::string huge = R"({"codes": {}, "installs": {"d": [")" + std::string(Registry::kMaxFileBytes, 'a') + R"("]}})";
+  const std::string deep = R"({"codes": )" + std::string(100000, '[') + "}";
+  const std::vector<std::string> damaged = {"{not json", "[]", R"({"codes": []})", "\"text\"", huge, deep, "{last"};
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(plat::Files::writeFileAtomic(file, damaged[i]));
+    localsrv::LocalServer server(localsrv::LocalServerOptions::fromSourceTree(dir.path()));
+    EXPECT_EQ(get(server, "RefCodeStatus?refCode=AB3DE7GH"), "Fail | no such refCode registered");
+    EXPECT_EQ(get(server, "NewReferalCode?refCode=AB3DE7GH"), "success");
     fs::remove(file);
   }
+  // One copy per slot, the last slot taking the newest.
+  for (int i = 1; i <= Registry::kCorruptSlots; ++i) {
+    SCOPED_TRACE(i);
+    const std::string& expected = i < Registry::kCorruptSlots ? damaged[i - 1] : damaged.back();
+    // Not EXPECT_EQ: a failure would print a diff of megabytes.
+    EXPECT_TRUE(plat::Files::readFile(slot(i), 2 * Registry::kMaxFileBytes) == expected) << "slot " << i;
+  }
+  EXPECT_FALSE(fs::exists(slot(Registry::kCorruptSlots + 1)));
+
   ASSERT_TRUE(plat::Files::writeFileAtomic(
       file, R"({"codes": {"AAAAAAAA": {"claimed": true}, "BBBBBBBB": {"claimed": "yes"}, "CCCCCCCC": 1},
                 "installs": {"d1": ["qm3v", 7], "d2": "qm3v"}})"));
   Registry r(file);
-  EXPECT_EQ(r.isClaimed("AAAAAAAA"), true);
-  EXPECT_EQ(r.isClaimed("BBBBBBBB"), std::nullopt);
-  EXPECT_EQ(r.isClaimed("CCCCCCCC"), std::nullopt);
+  EXPECT_EQ(r.state("AAAAAAAA"), Registry::CodeState::Claimed);
+  EXPECT_EQ(r.state("BBBBBBBB"), Registry::CodeState::NotRegistered);
+  EXPECT_EQ(r.state("CCCCCCCC"), Registry::CodeState::NotRegistered);
   EXPECT_EQ(r.installs("d1"), std::vector<std::string>{"qm3v"});
-  EXPECT_TRUE(r.installs("d2").empty());
+  EXPECT_EQ(r.installs("d2"), std::vector<std::string>{});
+}
+
+TEST(Registry, AFileThatCannotBeReadIsLeftAloneAndEveryRequestFailsUntilItCanBe) {
+  testing_support::TempDir dir;
+  const fs::path file = dir.path() / localsrv::LocalServer::kRegistryFile;
+  const fs::path kept = dir.path() / "kept.json";
+  auto server = std::make_unique<localsrv::LocalServer>(localsrv::LocalServerOptions::fromSourceTree(dir.path()));
+  ASSERT_EQ(get(*server, "NewReferalCode?refCode=AB3DE7GH"), "success");
+  ASSERT_EQ(get(*server, "RegisterNewAppInstall?deviceId=d1&appCodeName=qm3v"), "success");
+
+  // A folder in the file's place: opened, but not a file that can be read.
+  fs::rename(file, kept);
+  fs::create_directory(file);
+  plat::Files::writeFileAtomic(file / "inside", "x");
+  for (int restart = 0; restart < 2; ++restart) {
+    SCOPED_TRACE(restart);
+    for (const char* target : {"RefCodeStatus?refCode=AB3DE7GH", "ClaimReferalCode?refCode=AB3DE7GH",
+                               "NewReferalCode?refCode=ZZZZ9999", "FetchAppInstalls?deviceId=d1",
+                               "RegisterNewAppInstall?deviceId=d2&appCodeName=qm3v"}) {
+      std::string raw = rawGet(server->port(), std::string("/") + target);
+      EXPECT_EQ(statusOf(raw), 503) << target;
+      EXPECT_EQ(bodyOf(raw), "Fail | registry cannot be read") << target;
+    }
+    EXPECT_TRUE(fs::is_regular_file(file / "inside"));
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+    // A new start leaves it as it is too.
+    server = std::make_unique<localsrv::LocalServer>(localsrv::LocalServerOptions::fromSourceTree(dir.path()));
+  }
+  // Readable again: the same server answers from it, nothing lost.
+  fs::remove_all(file);
+  fs::rename(kept, file);
+  EXPECT_EQ(get(*server, "RefCodeStatus?refCode=AB3DE7GH"), "ready");
+  EXPECT_EQ(get(*server, "FetchAppInstalls?deviceId=d1"), R"(["qm3v"])");
+  EXPECT_EQ(get(*server, "ClaimReferalCode?refCode=AB3DE7GH"), "success");
+}
+
+TEST(Registry, AFileWithoutReadPermissionIsLeftAlone) {
+  testing_support::TempDir dir;
+  const fs::path folder = dir.path() / "reg";
+  const fs::path file = folder / localsrv::LocalServer::kRegistryFile;
+  {
+    localsrv::LocalServer server(localsrv::LocalServerOptions::fromSourceTree(folder));
+    ASSERT_EQ(get(server, "NewReferalCode?refCode=AB3DE7GH"), "success");
+  }
+  const std::string before = plat::Files::readFile(file).value();
+  // Root reads any file, so as root the server runs in a child that has given up its rights; the
+  // folder stays the child's to write, so only the file's own mode keeps it from being read.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), 65534, 65534), 0);
+  }
+  ::chmod(file.c_str(), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    if (::access(file.c_str(), R_OK) == 0) ::_exit(77);
+    int failed = 0;
+    {
+      localsrv::LocalServer server(localsrv::LocalServerOptions::fromSourceTree(folder));
+      for (const char* target : {"/RefCodeStatus?refCode=AB3DE7GH", "/NewReferalCode?refCode=ZZZZ9999"})
+        if (bodyOf(rawGet(server.port(), target)) != "Fail | registry cannot be read") failed |= 1;
+    }
+    ::_exit(failed);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod(file.c_str(), 0644);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "no user without the right to read the file";
+  }
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a request was not answered as failed";
+  EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+  EXPECT_EQ(plat::Files::readFile(file), before);
+}
+
+TEST(Registry, NoChangeMakesTheFileLargerThanItIsReadBack) {
+  testing_support::TempDir dir;
+  const fs::path file = dir.path() / localsrv::LocalServer::kRegistryFile;
+  // A registry a few bytes short of the size it is read up to, laid out as the registry writes it.
+  constexpr std::size_t kRoom = 10;
+  nlohmann::json codes = nlohmann::json::object();
+  for (int i = 0; i < 20000; ++i) codes[code(i)] = {{"claimed", false}};
+  auto layout = [&](std::size_t pad) {
+    return nlohmann::json{{"codes", codes}, {"installs", {{"d1", nlohmann::json::array({std::string(pad, 'p')})}}}}
+        .dump(2);
+  };
+  const std::string text = layout(Registry::kMaxFileBytes - kRoom - layout(0).size());
+  ASSERT_EQ(text.size(), Registry::kMaxFileBytes - kRoom);
+  ASSERT_TRUE(plat::Files::writeFileAtomic(file, text));
+
+  auto server = std::make_unique<localsrv::LocalServer>(localsrv::LocalServerOptions::fromSourceTree(dir.path()));
+  for (const char* target : {"/NewReferalCode?refCode=ZZZZ9999", "/RegisterNewAppInstall?deviceId=d2&appCodeName=qm3v",
+                             "/RegisterNewAppInstall?deviceId=d1&appCodeName=qm3v"}) {
+    std::string raw = rawGet(server->port(), target);
+    EXPECT_EQ(statusOf(raw), 507) << target;
+    EXPECT_EQ(bodyOf(raw), "Fail | registry full") << target;
+  }
+  EXPECT_TRUE(plat::Files::readFile(file, 2 * Registry::kMaxFileBytes) == text) << "the file changed";
+  // A claim takes no room.
+  EXPECT_EQ(get(*server, "ClaimReferalCode?refCode=" + code(7)), "success");
+  // The next start reads every code.
+  server = std::make_unique<localsrv::LocalServer>(localsrv::LocalServerOptions::fromSourceTree(dir.path()));
+  EXPECT_EQ(get(*server, "RefCodeStatus?refCode=" + code(7)), "claimed");
+  EXPECT_EQ(get(*server, "RefCodeStatus?refCode=" + code(19999)), "ready");
+  EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
 }
