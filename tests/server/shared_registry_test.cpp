@@ -69,6 +69,14 @@ std::vector<std::string> codes(const std::string& prefix, int n) {
   return out;
 }
 
+// Codes a first server registers before the test's servers start, so that they find them in the file.
+std::vector<std::string> registeredBefore(const localsrv::LocalServerOptions& options) {
+  const auto before = codes("BFRHND", 24);
+  LocalServer first(options);
+  for (const auto& c : before) EXPECT_EQ(get(first.port(), "NewReferalCode?refCode=" + c), "success");
+  return before;
+}
+
 // A local server in a process of its own over folder, until it is sent a byte.
 struct ServerProcess {
   pid_t pid = -1;
@@ -124,11 +132,7 @@ TEST(SharedRegistry, TwoServersOverOneFolderAreOneRegistry) {
   testing_support::TempDir dir;
   auto options = localsrv::LocalServerOptions::fromSourceTree(dir.path());
   // Codes both servers find in the file when they start.
-  const auto before = codes("BFRHND", 24);
-  {
-    LocalServer first(options);
-    for (const auto& c : before) ASSERT_EQ(get(first.port(), "NewReferalCode?refCode=" + c), "success");
-  }
+  const auto before = registeredBefore(options);
   LocalServer a(options), b(options);
 
   // Made in either, known to both.
@@ -161,11 +165,7 @@ TEST(SharedRegistry, TwoServersOverOneFolderAreOneRegistry) {
 TEST(SharedRegistry, TwoProcessesOverOneFolderAreOneRegistry) {
   testing_support::TempDir dir;
   auto options = localsrv::LocalServerOptions::fromSourceTree(dir.path());
-  const auto before = codes("BFRHND", 24);
-  {
-    LocalServer first(options);
-    for (const auto& c : before) ASSERT_EQ(get(first.port(), "NewReferalCode?refCode=" + c), "success");
-  }
+  const auto before = registeredBefore(options);
   // The servers' threads start in the children only, after the fork.
   ServerProcess one(dir.path()), two(dir.path());
   ASSERT_GT(one.port, 0);
