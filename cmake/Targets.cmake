@@ -52,6 +52,11 @@ sc_tests(test_comm_ads         DIR tests/comm/ads         DEPS comm_ads platform
 sc_tests(test_core_model       DIR tests/core/model       DEPS core_model platform_testing)
 sc_tests(test_core_board       DIR tests/core/board       DEPS core_board platform_testing)
 sc_tests(test_scenes           DIR tests/scenes           DEPS scenes platform_testing)
+if(TARGET test_scenes)
+  # Its demonstration app shows the platform's demonstration, which stands beside its own tests.
+  target_sources(test_scenes PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform/display/demo.cpp
+                                     ${PROJECT_SOURCE_DIR}/tests/platform/display/scenes_demo.cpp)
+endif()
 sc_tests(test_banks            DIR tests/banks            DEPS banks platform_testing)
 sc_tests(test_maker            DIR tests/maker            DEPS maker_lib maker_proto platform_testing)
 if(TARGET test_maker AND TARGET maker)

@@ -7,8 +7,8 @@
 #include "core/board/syl_kb.hpp"
 #include "core/model/answer_check.hpp"
 #include "core/model/puzzle_list.hpp"
-#include "platform/display/demo.hpp"
-#include "platform/display/scenes_demo.hpp"
+#include "platform/display/demo.hpp"  // tests/platform/display
+#include "platform/display/scenes_demo.hpp"  // tests/platform/display
 #include "platform/display/widgets.hpp"
 
 namespace scenes {
