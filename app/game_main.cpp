@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
   cli.add_option("--height", height, "Screen height in pixels (the device profile's pixelHeight)")
       ->check(CLI::Range(100, 4000));
   cli.add_option("--device", deviceValues,
-                 "Device profile value KEY=VALUE over the build configuration's \"device\" (model, platform, "
-                 "pixelWidth, pixelHeight, inchesWidth, inchesHeight, simulator)");
+                 "Device profile value KEY=VALUE over the build configuration's \"device\" (model, pixelWidth, "
+                 "pixelHeight, inchesWidth, inchesHeight, simulator; the model decides iOS or Android)");
   cli.add_option("--notification", notification,
                  "Launch as if opened from a notification: {\"type\": \"local\"|\"remote\", \"custom\": {...}}");
   CLI11_PARSE(cli, argc, argv);
