@@ -138,7 +138,6 @@ int main(int argc, char** argv) {
   auto http = plat::makeCurlHttp(loop, files);
   plat::SdlSound sound;
   plat::Stage stage(loop, files, sound, bus, width, height);
-  options.window = true;
   scenes::GameApp app(stage, console, *http, options);
   plat::Window window(stage, "مقاطع", &app.context().native);
   if (!window.ok()) {
