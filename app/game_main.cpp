@@ -89,7 +89,19 @@ int main(int argc, char** argv) {
     }
     options.launchArgs["notification"] = *launched.event;
   }
-  if (documents.empty()) documents = (headless ? freshDocuments() : defaultDocuments()).string();
+  // A headless run's own folder goes at exit, after everything that writes into it (declared first,
+  // it is destroyed last); a folder given with --documents stays.
+  struct RemovedAtExit {
+    std::filesystem::path dir;
+    ~RemovedAtExit() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } scratch;
+  if (documents.empty()) {
+    if (headless) scratch.dir = freshDocuments();
+    documents = (headless ? scratch.dir : defaultDocuments()).string();
+  }
   if (documents.empty()) {
     std::fprintf(stderr, "cannot make a documents folder\n");
     return 1;
@@ -127,6 +139,9 @@ int main(int argc, char** argv) {
     int failed = 0;
     if (!script.empty()) {
       plat::ScriptRunner runner(driver, console);
+      // Screenshots land in the temporary folder, never in the folder the game was run from.
+      std::error_code ec;
+      runner.setScreenshotDir(std::filesystem::temp_directory_path(ec));
       plat::addNativeSteps(runner, app.context().native);
       failed = runner.runFile(script);
     }

@@ -63,6 +63,10 @@ if(TARGET test_maker AND TARGET maker)
   add_dependencies(test_maker maker)  # its tests run the built tool
 endif()
 sc_tests(test_server           DIR tests/server           DEPS localserver scenes platform_testing)
+sc_tests(test_app              DIR tests/app              DEPS platform_base platform_testing)
+if(TARGET test_app AND TARGET game)
+  add_dependencies(test_app game)  # its tests run the built game
+endif()
 
 if(SC_BENCH)
   find_package(benchmark QUIET)
@@ -109,4 +113,6 @@ if(TARGET game)
   set_tests_properties(rewards_walk_clean PROPERTIES FIXTURES_SETUP rewards_walk_clean)
   set_tests_properties(rewards_walk_docs PROPERTIES FIXTURES_REQUIRED rewards_walk_clean FIXTURES_SETUP rewards_walk)
   set_tests_properties(rewards_walk PROPERTIES FIXTURES_REQUIRED rewards_walk)
+  # The game writes a script's screenshots (and a run's own documents folder) in the temporary folder.
+  set_tests_properties(game_walk daily_walk rewards_walk PROPERTIES ENVIRONMENT TMPDIR=${walk_dir})
 endif()

@@ -84,7 +84,13 @@ ScriptRunner::ScriptRunner(HeadlessDriver& driver, Console& console) : driver_(&
   noArgs("resume", [this] { driver_->appEvent(AppEvent::Resume); });
   addStep("screenshot", [this](const Args& a) -> std::optional<std::string> {
     if (a.size() != 1) return "usage: screenshot PATH";
-    if (!driver_->screenshot(a[0])) return "cannot write " + a[0];
+    std::filesystem::path path = a[0];
+    if (path.is_relative() && !shotDir_.empty()) {
+      if (!shotDirShown_) console_->print("script: screenshots go to " + shotDir_.string());
+      shotDirShown_ = true;
+      path = shotDir_ / path;
+    }
+    if (!driver_->screenshot(path)) return "cannot write " + path.string();
     return std::nullopt;
   });
 }

@@ -63,6 +63,18 @@ TEST_F(Script, NamesListsWhatATapReaches) {
   EXPECT_EQ(console.lines(), std::vector<std::string>{"script line 4: tap faded: no object named faded"});
 }
 
+TEST_F(Script, RelativeScreenshotsGoToTheScreenshotFolder) {
+  const auto shots = tmp.path() / "shots";
+  std::filesystem::create_directories(shots);
+  runner.setScreenshotDir(shots);
+  const auto absolute = (tmp.path() / "abs.png").string();
+  EXPECT_EQ(runner.run("screenshot a.png\nscreenshot " + absolute + "\nscreenshot b.png\n"), 0);
+  EXPECT_TRUE(std::filesystem::exists(shots / "a.png"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "b.png"));
+  EXPECT_TRUE(std::filesystem::exists(absolute));
+  EXPECT_EQ(console.lines(), std::vector<std::string>{"script: screenshots go to " + shots.string()});
+}
+
 TEST_F(Script, NothingRunsAfterTheAppQuits) {
   auto* r = stage.root().add<Rect>(100, 100);
   r->setName("box");
