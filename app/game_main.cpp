@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
   cli.add_option("--height", height, "Screen height in pixels (the device profile's pixelHeight)")
       ->check(CLI::Range(100, 4000));
   cli.add_option("--device", deviceValues,
-                 "Device profile value KEY=VALUE over the build configuration's \"device\" (model, platform, "
-                 "pixelWidth, pixelHeight, inchesWidth, inchesHeight, simulator)");
+                 "Device profile value KEY=VALUE over the build configuration's \"device\" (model, pixelWidth, "
+                 "pixelHeight, inchesWidth, inchesHeight, simulator; the model decides iOS or Android)");
   cli.add_option("--notification", notification,
                  "Launch as if opened from a notification: {\"type\": \"local\"|\"remote\", \"custom\": {...}}");
   CLI11_PARSE(cli, argc, argv);
@@ -89,7 +89,19 @@ int main(int argc, char** argv) {
     }
     options.launchArgs["notification"] = *launched.event;
   }
-  if (documents.empty()) documents = (headless ? freshDocuments() : defaultDocuments()).string();
+  // A headless run's own folder goes at exit, after everything that writes into it (declared first,
+  // it is destroyed last); a folder given with --documents stays.
+  struct RemovedAtExit {
+    std::filesystem::path dir;
+    ~RemovedAtExit() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } scratch;
+  if (documents.empty()) {
+    if (headless) scratch.dir = freshDocuments();
+    documents = (headless ? scratch.dir : defaultDocuments()).string();
+  }
   if (documents.empty()) {
     std::fprintf(stderr, "cannot make a documents folder\n");
     return 1;
@@ -127,6 +139,9 @@ int main(int argc, char** argv) {
     int failed = 0;
     if (!script.empty()) {
       plat::ScriptRunner runner(driver, console);
+      // Screenshots land in the temporary folder, never in the folder the game was run from.
+      std::error_code ec;
+      runner.setScreenshotDir(std::filesystem::temp_directory_path(ec));
       plat::addNativeSteps(runner, app.context().native);
       failed = runner.runFile(script);
     }
@@ -138,7 +153,6 @@ int main(int argc, char** argv) {
   auto http = plat::makeCurlHttp(loop, files);
   plat::SdlSound sound;
   plat::Stage stage(loop, files, sound, bus, width, height);
-  options.window = true;
   scenes::GameApp app(stage, console, *http, options);
   plat::Window window(stage, "مقاطع", &app.context().native);
   if (!window.ok()) {

@@ -52,6 +52,11 @@ sc_tests(test_comm_ads         DIR tests/comm/ads         DEPS comm_ads platform
 sc_tests(test_core_model       DIR tests/core/model       DEPS core_model platform_testing)
 sc_tests(test_core_board       DIR tests/core/board       DEPS core_board platform_testing)
 sc_tests(test_scenes           DIR tests/scenes           DEPS scenes platform_testing)
+if(TARGET test_scenes)
+  # Its demonstration app shows the platform's demonstration, which stands beside its own tests.
+  target_sources(test_scenes PRIVATE ${PROJECT_SOURCE_DIR}/tests/platform/display/demo.cpp
+                                     ${PROJECT_SOURCE_DIR}/tests/platform/display/scenes_demo.cpp)
+endif()
 sc_tests(test_banks            DIR tests/banks            DEPS banks platform_testing)
 sc_tests(test_maker            DIR tests/maker            DEPS maker_lib maker_proto platform_testing)
 if(TARGET test_maker AND TARGET maker)
@@ -61,6 +66,10 @@ sc_tests(test_server           DIR tests/server           DEPS localserver scene
 if(TARGET test_server AND TARGET game)
   add_dependencies(test_server game)  # one of its tests runs the built game
   target_compile_definitions(test_server PRIVATE SC_GAME_BINARY="$<TARGET_FILE:game>")
+endif()
+sc_tests(test_app              DIR tests/app              DEPS platform_base platform_testing)
+if(TARGET test_app AND TARGET game)
+  add_dependencies(test_app game)  # its tests run the built game
 endif()
 
 if(SC_BENCH)
@@ -112,4 +121,6 @@ if(TARGET game)
   set_tests_properties(rewards_walk_clean PROPERTIES FIXTURES_SETUP rewards_walk_clean)
   set_tests_properties(rewards_walk_docs PROPERTIES FIXTURES_REQUIRED rewards_walk_clean FIXTURES_SETUP rewards_walk)
   set_tests_properties(rewards_walk PROPERTIES FIXTURES_REQUIRED rewards_walk)
+  # The game writes a script's screenshots (and a run's own documents folder) in the temporary folder.
+  set_tests_properties(game_walk daily_walk rewards_walk PROPERTIES ENVIRONMENT TMPDIR=${walk_dir})
 endif()

@@ -54,7 +54,7 @@ AppContext::AppContext(plat::Stage& st, plat::Console& con, plat::Http& h, AppOp
       presenter(st),
       ads(comm::AdEnv{device.isAndroid, st.loop(), con, comm::remoteVars(conf)}, config, random,
           [this](const std::string& text) { fabric.log(text); }),
-      native(st, con, config, options.window),
+      native(st, con, config),
       notifications(st.loop(), st.files(), st.events(), con),
       scenes(st),
       appTimers_(st.loop()) {

@@ -38,7 +38,6 @@
 namespace scenes {
 
 struct AppOptions {
-  bool window = false;     // in the desktop window (the native stand-ins print more there)
   // The random source's seed; none: the start-up seeds it with the wall clock in whole seconds.
   std::optional<std::uint64_t> seed;
   plat::Json launchArgs = plat::Json::object();

@@ -89,7 +89,11 @@ CopyOutcome fileUtils2::copyFile(const std::string& srcName, plat::BaseDir srcDi
   static std::atomic<unsigned> counter{0};
   std::filesystem::path tmp = *dst;
   tmp += ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-  Fd out{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
+  auto openTemp = [&] { return ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644); };
+  Fd out{openTemp()};
+  // The name holds this process's id and a number it has not used, so a file of that name was left
+  // by a killed run whose id this one took over: it is removed, not left to block the copy.
+  if (out.fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) out.fd = openTemp();
   if (out.fd < 0) return fileError();
   auto fail = [&](const char* line) {
     console_.print(line);

@@ -20,8 +20,9 @@ class fileUtils2 {
   // system's message, or no line when the name is refused for that directory.
   bool doesFileExist(const std::string& name, plat::BaseDir dir = plat::BaseDir::Resources) const;
 
-  // Copies the bytes unchanged. The copy is written to a temporary file beside the destination and
-  // renamed into place, so a failed copy leaves the destination as it was.
+  // Copies the bytes unchanged. The copy is written to a temporary file beside the destination
+  // ("<destination>.tmp.<pid>.<n>") and renamed into place, so a failed copy leaves the destination
+  // as it was; a copy killed half-way leaves that file, which Files::removeWriteLeftovers removes.
   CopyOutcome copyFile(const std::string& srcName, plat::BaseDir srcDir, const std::string& dstName,
                        plat::BaseDir dstDir, bool overwrite) const;
 

@@ -27,6 +27,12 @@ const std::array<const char*, 11> kShareImages = {
 
 }  // namespace
 
+std::size_t removeShareImageLeftovers(plat::Files& files) {
+  std::size_t removed = 0;
+  for (const char* name : kShareImages) removed += files.removeWriteLeftovers(std::string(name) + ".png");
+  return removed;
+}
+
 int getPackDailyRequirement(int p) { return p <= 10 ? 0 : 15 + 3 * (p - 11); }
 
 std::string packTitle(int p) {

@@ -14,6 +14,7 @@
 //   "mmDaily"                         the daily row, its icon "mmDailyOpen" or "mmDailyLocked"
 //   "mmPromo_<row>"                   a promotion row (rows 7 and 16), its title "mmPromoTitle_<row>"
 //   "mmHeader", "mmSound", "mmCup"    the header image, the sound switch, the developer's cup
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,10 @@
 #include "scenes/app_context.hpp"
 
 namespace scenes {
+
+// Removes the temporary files that share-picture copies killed half-way left in the documents
+// directory; the number removed. The shell calls it at every start.
+std::size_t removeShareImageLeftovers(plat::Files& files);
 
 // Daily puzzles to have solved before the current pack p opens from the menu.
 int getPackDailyRequirement(int p);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "scenes/scene_mm.hpp"
 #include "scenes/screens.hpp"
 
 namespace scenes {
@@ -120,7 +121,9 @@ void notifications_handler::updatePrompt(const Json& payload) {
 GameApp::GameApp(plat::Stage& stage, plat::Console& console, plat::Http& http, AppOptions options)
     : ctx_(std::make_unique<AppContext>(stage, console, http, std::move(options))), notes_(*ctx_) {
   AppContext& c = *ctx_;
-  plat::removeDownloadLeftovers(c.files());  // what a killed run left half downloaded
+  // What a killed run left half downloaded or half copied.
+  plat::removeDownloadLeftovers(c.files());
+  removeShareImageLeftovers(c.files());
   registerScreens(c);
   stage.sound().setAmbient(true);
   c.native.setStatusBarHidden(true);

@@ -74,9 +74,9 @@ config_placements::config_placements(const config_networks_ids& ids, bool isAndr
   fsPlacements.emplace("P1", placement("P1", std::move(p1)));
 }
 
-fullscreenAds::fullscreenAds(std::map<std::string, placement>& placements, plat::Console& console,
+fullscreenAds::fullscreenAds(std::map<std::string, placement>& placements,
                              std::function<void(const std::string&)> breadcrumb)
-    : placements_(placements), console_(console), breadcrumb_(std::move(breadcrumb)) {
+    : placements_(placements), breadcrumb_(std::move(breadcrumb)) {
   // Entry order of "enterance" then "P1"; a network already listed is left out.
   for (const char* n : {"enterance", "P1"}) {
     auto it = placements_.find(n);

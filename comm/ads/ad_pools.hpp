@@ -67,8 +67,7 @@ struct config_placements {
 
 class fullscreenAds {
  public:
-  fullscreenAds(std::map<std::string, placement>& placements, plat::Console& console,
-                std::function<void(const std::string&)> breadcrumb);
+  fullscreenAds(std::map<std::string, placement>& placements, std::function<void(const std::string&)> breadcrumb);
 
   void init(std::function<void()> onShown);
   void load(const std::string& name);
@@ -84,7 +83,6 @@ class fullscreenAds {
  private:
   void onEvent(const FullscreenAdEvent& e);
   std::map<std::string, placement>& placements_;
-  plat::Console& console_;
   std::function<void(const std::string&)> breadcrumb_;
   std::vector<AdNetwork*> networks_;
   std::function<void()> onShown_;

@@ -34,7 +34,7 @@ AdServices::AdServices(AdEnv env, const plat::BuildConfig& config, plat::Random&
   bannerList.push_back({&admob, ids.admob_ingame_banner});
   banners = std::make_unique<bannerNetworks>(std::move(bannerList), env.console);
   placements = std::make_unique<config_placements>(ids, env.isAndroid, &maddictNet, &admob);
-  fullscreen = std::make_unique<fullscreenAds>(placements->fsPlacements, env.console, std::move(breadcrumb));
+  fullscreen = std::make_unique<fullscreenAds>(placements->fsPlacements, std::move(breadcrumb));
   videos = std::make_unique<videoNetworks>(std::vector<AdNetwork*>{&adcolony, &unityads}, env.console, random);
 }
 

@@ -28,7 +28,7 @@ std::optional<double> inchesFrom(const plat::Json& v) {
 
 // A text value of an override as the JSON value it stands for.
 std::optional<plat::Json> overrideValue(std::string_view key, std::string_view text) {
-  if (key == "model" || key == "platform") return plat::Json(std::string(text));
+  if (key == "model") return plat::Json(std::string(text));
   if (key == "simulator") {
     if (text == "true" || text == "1") return plat::Json(true);
     if (text == "false" || text == "0") return plat::Json(false);
@@ -47,10 +47,10 @@ std::optional<plat::Json> overrideValue(std::string_view key, std::string_view t
 
 // One key of either source; false when the key is unknown or the value refused.
 bool applyOne(DeviceProfile& p, std::string_view key, const plat::Json& v) {
-  if (key == "model" || key == "platform") {
+  if (key == "model") {
     auto s = plat::jget::asStr(v);
     if (!s) return false;
-    (key == "model" ? p.model : p.platform) = *s;
+    p.model = *s;
     return true;
   }
   if (key == "pixelWidth" || key == "pixelHeight") {
@@ -79,12 +79,16 @@ bool applyOne(DeviceProfile& p, std::string_view key, const plat::Json& v) {
   return false;
 }
 
+// Nothing reads a platform of its own: the model's first letters decide iOS or Android.
+constexpr const char* kPlatformFollowsTheModel =
+    "the platform follows the model (a model beginning with \"iP\" is iOS, any other Android): "
+    "give model instead, ignored";
+
 }  // namespace
 
 DeviceProfile desktopProfile() {
   DeviceProfile p;
   p.model = "Pixel 3";
-  p.platform = "android";
   p.pixelWidth = 1080;
   p.pixelHeight = 1920;
   p.inchesWidth = 2.44;
@@ -100,7 +104,8 @@ std::vector<std::string> applyProfileJson(DeviceProfile& profile, const plat::Js
     return problems;
   }
   for (const auto& [key, v] : values.items()) {
-    if (!applyOne(profile, key, v)) problems.push_back("device profile: bad value for \"" + key + "\", ignored");
+    if (key == "platform") problems.push_back(std::string("device profile: \"platform\": ") + kPlatformFollowsTheModel);
+    else if (!applyOne(profile, key, v)) problems.push_back("device profile: bad value for \"" + key + "\", ignored");
   }
   return problems;
 }
@@ -114,6 +119,10 @@ std::vector<std::string> applyProfileOverrides(DeviceProfile& profile, const std
       continue;
     }
     std::string key = item.substr(0, eq);
+    if (key == "platform") {
+      problems.push_back("device override \"" + item + "\": " + kPlatformFollowsTheModel);
+      continue;
+    }
     auto v = overrideValue(key, std::string_view(item).substr(eq + 1));
     if (!v || !applyOne(profile, key, *v)) problems.push_back("device override \"" + item + "\": bad key or value, ignored");
   }

@@ -15,9 +15,8 @@ namespace comm {
 // for a phone: desktopProfile() is an Android phone that counts as a real device (not the
 // simulator), so breadcrumbs and analytics go to their plug-in stand-ins as on a phone.
 struct DeviceProfile {
-  std::string model;     // the model name; it alone decides iOS or Android
-  std::string platform;  // what the platform calls itself ("android", "ios"); shown only
-  int pixelWidth = 0;    // portrait pixels
+  std::string model;   // the model name; it alone decides iOS or Android
+  int pixelWidth = 0;  // portrait pixels
   int pixelHeight = 0;
   std::optional<double> inchesWidth;  // display size in inches as Android reports it
   std::optional<double> inchesHeight;
@@ -26,9 +25,10 @@ struct DeviceProfile {
 
 DeviceProfile desktopProfile();
 
-// Keys "model", "platform", "pixelWidth", "pixelHeight", "inchesWidth", "inchesHeight",
-// "simulator". Values of a wrong type or out of range are refused and leave the profile as it
-// was; each refusal is returned as a message. A JSON null clears an inches value.
+// Keys "model", "pixelWidth", "pixelHeight", "inchesWidth", "inchesHeight", "simulator". Values of
+// a wrong type or out of range are refused and leave the profile as it was; each refusal is
+// returned as a message. A JSON null clears an inches value. "platform" is refused with the hint
+// that the model decides it.
 std::vector<std::string> applyProfileJson(DeviceProfile& profile, const plat::Json& values);
 // The same keys as "key=value" texts; an empty inches value clears it.
 std::vector<std::string> applyProfileOverrides(DeviceProfile& profile, const std::vector<std::string>& overrides);

@@ -14,7 +14,18 @@
 namespace plat {
 namespace fs = std::filesystem;
 
-Files::Files(fs::path documents, fs::path resources) : docs_(std::move(documents)), res_(std::move(resources)) {
+namespace {
+// Paths handed out (to the plug-ins, say) must not depend on the working directory: a relative
+// folder is taken in the one the app started in.
+fs::path absoluteOrAsGiven(fs::path p) {
+  std::error_code ec;
+  fs::path a = fs::absolute(p, ec);
+  return ec ? p : a;
+}
+}  // namespace
+
+Files::Files(fs::path documents, fs::path resources)
+    : docs_(absoluteOrAsGiven(std::move(documents))), res_(absoluteOrAsGiven(std::move(resources))) {
   std::error_code ec;
   fs::create_directories(docs_, ec);
 }

@@ -22,6 +22,7 @@ struct ReadResult {
 
 class Files {
  public:
+  // Relative folders are made absolute here, so every path given out is absolute.
   Files(std::filesystem::path documents, std::filesystem::path resources);
 
   // Not empty, not "." or "..", no "/" or "\\", no NUL.

@@ -86,10 +86,9 @@ struct Native::AlertView {
   std::shared_ptr<Group> group;
 };
 
-Native::Native(Stage& stage, Console& console, const BuildConfig& config, bool window)
+Native::Native(Stage& stage, Console& console, const BuildConfig& config)
     : stage_(&stage),
       console_(&console),
-      window_(window),
       version_(config.get("appVersion")),
       timers_(stage.loop()),
       layer_(std::make_shared<Group>()) {
@@ -322,7 +321,7 @@ bool Native::openURL(const std::string& url) {
     return false;
   }
   urls_.push_back(url);
-  if (window_) console_->print("openURL", url);
+  console_->print("openURL", url);
   return true;
 }
 

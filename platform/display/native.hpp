@@ -77,8 +77,7 @@ class Native {
  public:
   static constexpr std::size_t kMaxUrlBytes = 4096;
 
-  // window: true in the desktop window (URLs and the like are also printed there).
-  Native(Stage& stage, Console& console, const BuildConfig& config, bool window = false);
+  Native(Stage& stage, Console& console, const BuildConfig& config);
   ~Native();
   Native(const Native&) = delete;
   Native& operator=(const Native&) = delete;
@@ -114,7 +113,7 @@ class Native {
 
   // ---- Other facilities
   // Only http and https addresses open; anything else is refused (and printed). Opened ones are
-  // recorded (and printed in the window).
+  // recorded and printed, for nothing is really opened.
   bool openURL(const std::string& url);
   const std::vector<std::string>& openedUrls() const { return urls_; }
   // A new SMS message with the body, for the player to send.
@@ -140,7 +139,6 @@ class Native {
 
   Stage* stage_;
   Console* console_;
-  bool window_;
   std::string version_;
   TimerScope timers_;
   std::shared_ptr<Group> layer_;

@@ -63,11 +63,11 @@ ScriptRunner::ScriptRunner(HeadlessDriver& driver, Console& console) : driver_(&
     });
   };
   noArgs("back", [this] { driver_->back(); });
-  // Lists the named objects on screen with their centres, for `tap NAME` and `tap X Y`.
+  // Lists the named objects that `tap NAME` reaches (the topmost of a name, showing or taking hits,
+  // with a size) with their centres.
   noArgs("names", [this] {
     std::function<void(const DisplayObject&)> walk = [&](const DisplayObject& o) {
-      if (!o.isVisible()) return;
-      if (!o.name().empty()) {
+      if (!o.name().empty() && driver_->find(o.name()) == &o && !o.contentBounds().empty) {
         Bounds b = o.contentBounds();
         std::ostringstream line;
         line << "name " << o.name() << " " << std::lround((b.xMin + b.xMax) / 2) << " "
@@ -84,7 +84,13 @@ ScriptRunner::ScriptRunner(HeadlessDriver& driver, Console& console) : driver_(&
   noArgs("resume", [this] { driver_->appEvent(AppEvent::Resume); });
   addStep("screenshot", [this](const Args& a) -> std::optional<std::string> {
     if (a.size() != 1) return "usage: screenshot PATH";
-    if (!driver_->screenshot(a[0])) return "cannot write " + a[0];
+    std::filesystem::path path = a[0];
+    if (path.is_relative() && !shotDir_.empty()) {
+      if (!shotDirShown_) console_->print("script: screenshots go to " + shotDir_.string());
+      shotDirShown_ = true;
+      path = shotDir_ / path;
+    }
+    if (!driver_->screenshot(path)) return "cannot write " + path.string();
     return std::nullopt;
   });
 }

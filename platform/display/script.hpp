@@ -2,6 +2,7 @@
 // Plain-text scripts for the headless driver, one step a line:
 //   wait MS | tap X Y | tap NAME | drag X1 Y1 X2 Y2 MS | back | suspend | resume | screenshot PATH
 // Blank lines and lines starting with "#" are skipped. More steps can be added by name.
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -21,6 +22,9 @@ class ScriptRunner {
   using Step = std::function<std::optional<std::string>(const Args&)>;
 
   ScriptRunner(HeadlessDriver& driver, Console& console);
+  // A relative `screenshot` path is taken in dir (printed at the first one); empty: as given.
+  void setScreenshotDir(std::filesystem::path dir) { shotDir_ = std::move(dir); }
+
   // Adds a step or replaces one of the same name.
   void addStep(const std::string& name, Step step);
   bool hasStep(const std::string& name) const { return steps_.count(name) != 0; }
@@ -36,6 +40,8 @@ class ScriptRunner {
   HeadlessDriver* driver_;
   Console* console_;
   std::map<std::string, Step> steps_;
+  std::filesystem::path shotDir_;
+  bool shotDirShown_ = false;
 };
 
 }  // namespace plat

@@ -10,7 +10,7 @@ double ease(Easing e, double t) {
   t = std::clamp(t, 0.0, 1.0);
   constexpr double pi = std::numbers::pi;
   auto inOut = [t](auto in) { return t < 0.5 ? in(2 * t) / 2 : 1 - in(2 - 2 * t) / 2; };
-  auto elasticIn = [pi](double u) {
+  auto elasticIn = [](double u) {
     if (u <= 0) return 0.0;
     if (u >= 1) return 1.0;
     const double p = 0.3, s = p / 4;

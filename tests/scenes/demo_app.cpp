@@ -7,8 +7,8 @@
 #include "core/board/syl_kb.hpp"
 #include "core/model/answer_check.hpp"
 #include "core/model/puzzle_list.hpp"
-#include "platform/display/demo.hpp"
-#include "platform/display/scenes_demo.hpp"
+#include "platform/display/demo.hpp"  // tests/platform/display
+#include "platform/display/scenes_demo.hpp"  // tests/platform/display
 #include "platform/display/widgets.hpp"
 
 namespace scenes {
@@ -302,7 +302,7 @@ DemoApp::DemoApp(plat::Stage& stage, plat::Console& console, DemoAppOptions opti
       ads_(comm::AdEnv{device_.isAndroid, stage.loop(), console,
                        [](const std::string&, const std::string& def) { return def; }},
            config_, random_, [this](const std::string& text) { fabric_.log(text); }),
-      native_(stage, console, config_, options_.window),
+      native_(stage, console, config_),
       notifications_(stage.loop(), stage.files(), stage.events(), console),
       share_(stage.files(), console, plat::SharePluginConfig::load(options_.sharePluginFile, console)),
       scenes_(stage) {

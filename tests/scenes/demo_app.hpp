@@ -40,7 +40,6 @@
 namespace scenes {
 
 struct DemoAppOptions {
-  bool window = false;    // in the desktop window (the native stand-ins print more there)
   std::uint64_t seed = 1; // the app's random source: keys' order, video network choice, hints
   plat::Json launchArgs = plat::Json::object();
   comm::DeviceProfile device = comm::desktopProfile();

@@ -139,4 +139,14 @@ TEST_F(FileUtilsTest, FailuresLeaveNothingHalfWritten) {
   EXPECT_TRUE(saw("File error: No such file or directory"));
 }
 
+TEST_F(FileUtilsTest, LeftoverUnderThisProcessIdDoesNotBlockACopy) {
+  // What a killed run whose process id this one took over leaves: its temporary files under this
+  // id, numbered from 0 (more than this process has used so far).
+  const std::string stem = "pic.png.tmp." + std::to_string(::getpid()) + ".";
+  for (int n = 0; n < 256; ++n) write(docs / (stem + std::to_string(n)), "half");
+  EXPECT_EQ(copy(), CopyOutcome::Copied);
+  EXPECT_EQ(read(docs / "pic.png"), bytes);
+  EXPECT_EQ(docCount(), 256u);  // the one in the way was replaced by the copy; the rest wait for the start
+}
+
 }  // namespace

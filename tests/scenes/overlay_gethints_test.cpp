@@ -76,6 +76,9 @@ struct OfferCase {
   std::function<void(GetHints&)> check{};
 };
 
+// A case prints as its name, not as its bytes.
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
 struct OffersTable : GetHints, ::testing::WithParamInterface<OfferCase> {};
 
 TEST_P(OffersTable, BuildsTheFirstFourThatPass) {

@@ -24,6 +24,7 @@ struct Profile {
   const char* model;
   int pw, ph;
 };
+void PrintTo(const Profile& p, std::ostream* os) { *os << p.name; }
 
 // The game on a stage of the profile's size.
 struct World : testing_support::StageRig {

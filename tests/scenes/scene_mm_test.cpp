@@ -3,9 +3,14 @@
 // pictures.
 #include "scenes/scene_mm.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <set>
@@ -14,10 +19,12 @@
 #include <vector>
 
 #include "core/model/puzzle_list.hpp"
+#include "scenes/file_utils2.hpp"
 #include "scenes/generic_overlay.hpp"
 #include "support/game_fixture.hpp"
 #include "support/screen_profiles.hpp"
 #include "support/stage_rig.hpp"
+#include "support/temp_dir.hpp"
 
 namespace {
 
@@ -354,6 +361,50 @@ TEST_F(MenuTest, ShareImagesCopiedOnceWhenEveryCopySucceeded) {
   files.removeDoc("reache_40.png");
   openMenu(0);
   EXPECT_FALSE(files.docExists("reache_40.png"));
+}
+
+// A copy of a share picture into docs killed half-way: a child process copies from a pipe that
+// never ends and is killed once its temporary file is there. Returns that file's name.
+std::string killedCopy(const std::filesystem::path& docs, const std::string& name) {
+  testing_support::TempDir res;
+  std::filesystem::create_directories(res.path() / "res/share");
+  const auto source = res.path() / "res/share/slow.png.txt";
+  if (::mkfifo(source.c_str(), 0600) != 0) return {};
+  plat::Files files(docs, res.path());
+  plat::Console console(false);
+  pid_t child = ::fork();
+  if (child == 0) {
+    scenes::fileUtils2(files, console)
+        .copyFile("res/share/slow.png.txt", plat::BaseDir::Resources, name, plat::BaseDir::Documents, true);
+    ::_exit(0);
+  }
+  int writer = ::open(source.c_str(), O_WRONLY);  // the copy reads and waits for more
+  const std::string temp = name + ".tmp." + std::to_string(child) + ".";
+  std::string found;
+  for (int i = 0; i < 500 && found.empty(); ++i) {
+    for (const auto& e : std::filesystem::directory_iterator(docs))
+      if (e.path().filename().string().rfind(temp, 0) == 0) found = e.path().filename().string();
+    if (found.empty()) ::usleep(10000);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  if (writer >= 0) ::close(writer);
+  return found;
+}
+
+TEST_F(MenuTest, ShareImageCopiesKilledHalfWayAreRemovedAtTheNextStart) {
+  const auto docs = files.documentsDir();
+  const std::string killed = killedCopy(docs, "reache_20.png");
+  ASSERT_FALSE(killed.empty());
+  // A killed run whose process id this one took over left its files under this id.
+  for (int n = 0; n < 16; ++n)
+    files.writeDoc("reache_40.png.tmp." + std::to_string(::getpid()) + "." + std::to_string(n), "half");
+  openMenu(0);
+  EXPECT_TRUE(ctx().settings.getBool(core::app_settings::copiedshareimages));
+  for (const char* n : {"reache_20", "reache_40", "reache_200"})
+    EXPECT_TRUE(files.readDoc(std::string(n) + ".png") == files.readRes(std::string("res/share/") + n + ".png.txt")) << n;
+  for (const auto& e : std::filesystem::directory_iterator(docs))
+    EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
 }
 
 // ---- Screenshots: new player, 140 and 230 solved, on a phone, a tall phone and a tablet

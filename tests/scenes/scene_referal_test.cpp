@@ -107,6 +107,8 @@ struct RegCase {
   const char* lineText;
 };
 
+void PrintTo(const RegCase& c, std::ostream* os) { *os << c.name; }
+
 struct Registration : Referal, ::testing::WithParamInterface<RegCase> {};
 
 TEST_P(Registration, StoresWhatTheServerSays) {

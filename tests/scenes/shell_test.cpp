@@ -285,7 +285,6 @@ TEST_F(ShellTest, LaunchNotificationIsHandledBeforeTheRegionFlag) {
 
 TEST_F(ShellTest, PushRegistrationOnAnIosDeviceRecordsAndNeverPrintsTheToken) {
   options.device.model = "iPhone10,1";
-  options.device.platform = "ios";
   start();
   driver.advance(10);
   EXPECT_TRUE(ctx().notifications.pushRegistered());

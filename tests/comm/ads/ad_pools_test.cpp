@@ -171,11 +171,10 @@ struct HandNetwork : AdNetwork {
 }  // namespace
 
 TEST(FullscreenPool, ShownCountsAfterAFailureRanTheListOut) {
-  plat::Console console{false};
   HandNetwork net;
   std::map<std::string, placement> placements;
   placements.emplace("P1", placement("P1", {{&net, "h-1"}}));
-  fullscreenAds pool(placements, console, {});
+  fullscreenAds pool(placements, {});
   int shown = 0;
   pool.init([&] { ++shown; });
   pool.load("P1");

@@ -105,14 +105,13 @@ TEST(DeviceProfileSource, DesktopDefaultIsAnAndroidPhone) {
 }
 
 TEST(DeviceProfileSource, FileThenOverridesWithBadValuesRefused) {
-  Json file = {{"model", "iPhone8,1"},   {"platform", "ios"},  {"pixelWidth", 750},
+  Json file = {{"model", "iPhone8,1"},   {"pixelWidth", 750},
                {"pixelHeight", 1334},    {"inchesWidth", nullptr}, {"simulator", true},
                {"pixelHeight2", 1},      {"inchesHeight", "5"}};
   auto r = comm::buildDeviceProfile(&file, {"simulator=false", "pixelWidth=0", "pixelHeight=abc", "inchesHeight=nan",
                                             "inchesHeight=inf", "noequals", "=1", "model=iPad6,3", "pixelHeight=2048"});
   const auto& p = r.profile;
   EXPECT_EQ(p.model, "iPad6,3");
-  EXPECT_EQ(p.platform, "ios");
   EXPECT_EQ(p.pixelWidth, 750);  // 0 refused
   EXPECT_EQ(p.pixelHeight, 2048);
   EXPECT_FALSE(p.inchesWidth);
@@ -127,6 +126,20 @@ TEST(DeviceProfileSource, FileThenOverridesWithBadValuesRefused) {
   EXPECT_FALSE(q.inchesWidth);
   EXPECT_EQ(q.inchesHeight, 7.5);
   EXPECT_EQ(q.pixelWidth, 1200);
+}
+
+// Nothing would read a platform of its own, so it is refused from either source with the hint.
+TEST(DeviceProfileSource, PlatformIsRefusedForTheModelDecidesIt) {
+  plat::Console console(false);
+  Json file = {{"platform", "ios"}};
+  auto r = comm::buildDeviceProfile(&file, {"platform=ios"});
+  const std::string hint =
+      "the platform follows the model (a model beginning with \"iP\" is iOS, any other Android): give model "
+      "instead, ignored";
+  EXPECT_EQ(r.problems, (std::vector<std::string>{"device profile: \"platform\": " + hint,
+                                                  "device override \"platform=ios\": " + hint}));
+  EXPECT_EQ(flags(device(r.profile, console)), "tall android google");
+  EXPECT_EQ(flags(device(comm::buildDeviceProfile(nullptr, {"model=iPhone8,1"}).profile, console)), "tall ios");
 }
 
 TEST(DeviceProfileSource, ContentAreaGuardsZeroSize) {

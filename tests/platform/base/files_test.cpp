@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include <filesystem>
+#include <optional>
 
 #include "support/temp_dir.hpp"
 
@@ -27,6 +28,26 @@ TEST(Files, NamesAreChecked) {
     EXPECT_EQ(Files::validRelPath(c.name), c.rel) << c.name;
   }
   EXPECT_FALSE(Files::validName(std::string("a\0b", 3)));
+}
+
+TEST(Files, RelativeFoldersGiveAbsolutePaths) {
+  testing_support::TempDir dir;
+  const auto root = std::filesystem::canonical(dir.path());
+  std::optional<Files> files;
+  {
+    struct InFolder {
+      std::filesystem::path was = std::filesystem::current_path();
+      explicit InFolder(const std::filesystem::path& p) { std::filesystem::current_path(p); }
+      ~InFolder() { std::filesystem::current_path(was); }
+    } in(root);
+    files.emplace("d6", "res");
+  }
+  // Made in another working directory, the paths still name the same files, for any reader.
+  EXPECT_EQ(files->documentsDir(), root / "d6");
+  EXPECT_EQ(files->docPath("Q5.png"), root / "d6" / "Q5.png");
+  EXPECT_EQ(files->resPath("res/a.png"), root / "res" / "res" / "a.png");
+  ASSERT_TRUE(files->writeDoc("store", "x"));
+  EXPECT_EQ(Files::readFile(root / "d6" / "store"), "x");
 }
 
 TEST(Files, WriteIsWholeAndLeavesNoTemporaryFile) {

@@ -1,5 +1,5 @@
 #include "fixture.hpp"
-#include "platform/display/demo.hpp"
+#include "demo.hpp"
 
 namespace display_test {
 using namespace plat;

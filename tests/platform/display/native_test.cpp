@@ -110,10 +110,8 @@ TEST_F(NativeTest, OnlyHttpAndHttpsOpen) {
   for (const auto& c : cases) EXPECT_EQ(native.openURL(c.url), c.opens) << c.url;
   EXPECT_EQ(native.openedUrls(), (std::vector<std::string>{"https://example.com/store/app", "http://example.com",
                                                            "HTTPS://Example.com/x"}));
-  Native window{stage, console, config, true};
-  console.clear();
-  window.openURL("https://example.com/dev");
-  EXPECT_TRUE(console.contains("openURL\thttps://example.com/dev"));
+  // Printed headless as in the window, since nothing is really opened.
+  for (const auto& url : native.openedUrls()) EXPECT_TRUE(console.contains("openURL\t" + url)) << url;
 }
 
 TEST_F(NativeTest, VersionSmsStatusBarAndQuitting) {

@@ -1,6 +1,6 @@
 // The demonstration, driven headless the way a player would use it. Set SC_SHOT_DIR to keep its
 // screenshots.
-#include "platform/display/scenes_demo.hpp"
+#include "scenes_demo.hpp"
 
 #include <cstdlib>
 

@@ -36,16 +36,43 @@ TEST_F(Script, RunsEveryStepOnTheSimulatedClock) {
   EXPECT_TRUE(std::filesystem::exists(shot));
 }
 
-TEST_F(Script, NamesListsVisibleNamedObjects) {
-  auto* r = stage.root().add<Rect>(100, 50);
-  r->setName("box");
-  r->setPosition(200, 300);
-  stage.root().add<Rect>(10, 10)->setName("hidden");
-  stage.root().findByName("hidden")->setVisible(false);
+TEST_F(Script, NamesListsWhatATapReaches) {
+  auto add = [&](Group& parent, const char* name, double x) {
+    auto* r = parent.add<Rect>(100, 50);
+    r->setName(name);
+    r->setPosition(x, 300);
+    return r;
+  };
+  add(stage.root(), "box", 200);
+  add(stage.root(), "faded", 100)->setAlpha(0);            // a dark button: shows nothing, takes no hit
+  add(stage.root(), "hidden", 100)->setVisible(false);
+  auto* lit = add(stage.root(), "lit", 300);                 // shows nothing but takes hits
+  lit->setAlpha(0);
+  lit->setHitTestable(true);
+  auto* group = stage.root().add<Group>();
+  group->setVisible(false);
+  add(*group, "inHidden", 400);
+  add(stage.root(), "twice", 500);
+  add(stage.root(), "twice", 600);                           // the topmost of the name is the one tapped
   EXPECT_EQ(runner.run("names\n"), 0);
-  const auto& lines = console.lines();
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "name box 200 300"), lines.end());
-  for (const auto& l : lines) EXPECT_EQ(l.find("hidden"), std::string::npos);
+  EXPECT_EQ(console.lines(), (std::vector<std::string>{"name box 200 300", "name lit 300 300", "name twice 600 300"}));
+
+  // Every name listed is one a tap reaches.
+  console.clear();
+  EXPECT_EQ(runner.run("tap box\ntap lit\ntap twice\ntap faded\n"), 1);
+  EXPECT_EQ(console.lines(), std::vector<std::string>{"script line 4: tap faded: no object named faded"});
+}
+
+TEST_F(Script, RelativeScreenshotsGoToTheScreenshotFolder) {
+  const auto shots = tmp.path() / "shots";
+  std::filesystem::create_directories(shots);
+  runner.setScreenshotDir(shots);
+  const auto absolute = (tmp.path() / "abs.png").string();
+  EXPECT_EQ(runner.run("screenshot a.png\nscreenshot " + absolute + "\nscreenshot b.png\n"), 0);
+  EXPECT_TRUE(std::filesystem::exists(shots / "a.png"));
+  EXPECT_TRUE(std::filesystem::exists(shots / "b.png"));
+  EXPECT_TRUE(std::filesystem::exists(absolute));
+  EXPECT_EQ(console.lines(), std::vector<std::string>{"script: screenshots go to " + shots.string()});
 }
 
 TEST_F(Script, NothingRunsAfterTheAppQuits) {

@@ -81,7 +81,7 @@ void pushKey(SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
 TEST_F(WindowTest, KeyboardGoesToTheFocusedTextFieldAndOtherwiseBackspaceIsTheBackKey) {
   Console console(false);
   BuildConfig config;
-  Native native(stage, console, config, true);
+  Native native(stage, console, config);
   TextField* field = native.newTextField(stage.root(), 400, 400, 500, 80);
   std::vector<std::string> log;
   field->listener = [&](const TextFieldEvent& e) { log.push_back(e.phase + ":" + e.text); };

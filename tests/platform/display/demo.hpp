@@ -1,6 +1,6 @@
 #pragma once
-// A small demonstration built only from platform pieces, shown by the game until its screens
-// exist: shapes, Arabic texts, a tappable tile that animates, a spinning glow. The back key quits.
+// A small demonstration built only from platform pieces, kept as a test fixture: shapes, Arabic
+// texts, a tappable tile that animates, a spinning glow. The back key quits.
 #include <memory>
 
 #include "platform/base/event_bus.hpp"

@@ -1,4 +1,4 @@
-#include "platform/display/scenes_demo.hpp"
+#include "scenes_demo.hpp"
 
 #include "platform/display/widgets.hpp"
 

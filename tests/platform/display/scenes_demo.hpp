@@ -1,7 +1,8 @@
 #pragma once
 // A demonstration of the scenes, overlays, widgets and native stand-ins: a home scene with
 // buttons, a second scene with a table view of 30 rows, and a modal overlay with a text field and
-// buttons. The game's demonstration calls it; the headless tests take screenshots of it.
+// buttons. The demonstration app of the scenes' tests calls it; the headless tests take
+// screenshots of it.
 #include <string>
 
 #include "platform/base/console.hpp"

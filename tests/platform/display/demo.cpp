@@ -1,4 +1,4 @@
-#include "platform/display/demo.hpp"
+#include "demo.hpp"
 
 #include <string>
 
