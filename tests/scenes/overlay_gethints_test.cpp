@@ -20,12 +20,8 @@ using testing_support::ScopedZone;
 
 using core::app_settings;
 using plat::Json;
+using testing_support::kCrossApps;
 using testing_support::OverlayFixture;
-
-const Json kCrossApps = Json::array({{{"codeName", "other_app"},
-                                      {"androidURL", "https://example.com/store/android/other"},
-                                      {"iosURL", "https://example.com/store/ios/other"},
-                                      {"shortTilte", "حروف"}}});
 
 // A zone whose clocks go forward on the first Sunday of June (4 June 2017), inside a Ramadan period.
 constexpr const char* kJuneDst = "XST0XDT,M6.1.0,M10.5.0";

@@ -89,4 +89,10 @@ struct OverlayFixture : GameFixture {
   std::int64_t coins() { return ctx().coins.coins(); }
 };
 
+// One other app of the cross promotion, for the offers that name it.
+inline const plat::Json kCrossApps = plat::Json::array({{{"codeName", "other_app"},
+                                                      {"androidURL", "https://example.com/store/android/other"},
+                                                      {"iosURL", "https://example.com/store/ios/other"},
+                                                      {"shortTilte", "حروف"}}});
+
 }  // namespace testing_support

@@ -15,12 +15,8 @@ namespace {
 
 using core::app_settings;
 using plat::Json;
+using testing_support::kCrossApps;
 using testing_support::OverlayFixture;
-
-const Json kCrossApps = Json::array({{{"codeName", "other_app"},
-                                      {"androidURL", "https://example.com/store/android/other"},
-                                      {"iosURL", "https://example.com/store/ios/other"},
-                                      {"shortTilte", "حروف"}}});
 
 struct RewardCase {
   const char* name;
