@@ -36,7 +36,8 @@ struct GameCli : ::testing::Test {
     const fs::path file = root.path() / "steps.txt";
     plat::Files::writeFileAtomic(file, script);
     const std::string command = "cd '" + work.string() + "' && TMPDIR='" + temp.string() + "' '" +
-                                gameProgram().string() + "' --headless --script '" + file.string() + "' " + args +
+                                gameProgram().string() + "' --headless --script '" + file.string() + "' --server-dir '" +
+                                (root.path() / "server").string() + "' " + args +
                                 " >'" + (root.path() / "out").string() + "' 2>'" + (root.path() / "err").string() +
                                 "' </dev/null";
     const int raw = std::system(command.c_str());
