@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "overlays_support.hpp"
 #include "support/killed_copy.hpp"
@@ -38,27 +39,26 @@ void freeHints(OverlayFixture& f, const std::set<std::string>& installed, const 
   ASSERT_TRUE(f.driver.tap("getHints_" + row)) << row;
 }
 
+// The ask-friends overlay over a saved puzzle picture, and a share to each network a second apart.
+void openAskFriends(OverlayFixture& f, std::vector<std::string> networks) {
+  if (auto p = f.files.docPath("Q.png")) f.stage.saveScreen(*p);
+  f.openOverlay("overlay_askfriends");
+  f.driver.advance(300);
+  for (std::size_t i = 0; i < networks.size(); ++i) {
+    if (i > 0) f.driver.advance(1000);
+    ASSERT_TRUE(f.driver.tap("askFriends_" + networks[i])) << networks[i];
+  }
+}
+
 bool flag(OverlayFixture& f, const char* key) { return f.ctx().settings.getBool(key); }
 
 const RewardCase kCases[] = {
     {"askFriends", Json::object(),
-     [](OverlayFixture& f) {
-       if (auto p = f.files.docPath("Q.png")) f.stage.saveScreen(*p);
-       f.openOverlay("overlay_askfriends");
-       f.driver.advance(300);
-       ASSERT_TRUE(f.driver.tap("askFriends_facebook"));
-     },
+     [](OverlayFixture& f) { openAskFriends(f, {"facebook"}); },
      3000, 3, [](OverlayFixture& f) { return f.ctx().settings.getInt(app_settings::numberOfAskedFriends) == 1; }},
     // The first share is paid before the kill, the second one after the next start.
     {"askFriendsTwice", Json::object(),
-     [](OverlayFixture& f) {
-       if (auto p = f.files.docPath("Q.png")) f.stage.saveScreen(*p);
-       f.openOverlay("overlay_askfriends");
-       f.driver.advance(300);
-       ASSERT_TRUE(f.driver.tap("askFriends_facebook"));
-       f.driver.advance(1000);
-       ASSERT_TRUE(f.driver.tap("askFriends_twitter"));
-     },
+     [](OverlayFixture& f) { openAskFriends(f, {"facebook", "twitter"}); },
      3000, 6, [](OverlayFixture& f) { return f.ctx().settings.getInt(app_settings::numberOfAskedFriends) == 2; }},
     {"postTheApp", {{app_settings::maxSolvedLevelKey, 6}, {app_settings::gotRateAward, true}},
      [](OverlayFixture& f) { freeHints(f, {"facebook"}, "postFacebook"); }, 6000, 3,
