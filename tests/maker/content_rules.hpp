@@ -194,16 +194,15 @@ inline std::size_t surahsByNumber(const core::PuzzleRecord& r) {
                        [](const auto& c) { return c.text.find(kSurahNumber) != std::string::npos; });
 }
 
-// The forms a clue could name an answer by: as written, and without a leading ال when three
-// letters or more are left.
-inline std::vector<std::string> shownForms(const std::string& answer) {
-  std::vector<std::string> forms{answer};
-  const std::string al = "ال";
-  if (answer.rfind(al, 0) == 0) {
-    auto rest = answer.substr(al.size());
-    auto letters = decode(rest);
-    if (std::count_if(letters.begin(), letters.end(), [](char32_t c) { return c != U' '; }) >= 3) forms.push_back(rest);
-  }
+inline const std::string kArticle = "ال";
+
+inline bool startsWithArticle(const std::string& s) { return s.rfind(kArticle, 0) == 0; }
+
+// The texts a clue must not hold for an answer: the answer, and the answer without its leading
+// article when three letters or more are left.
+inline std::vector<std::string> answerForms(const banks::LetterArray& answer) {
+  std::vector<std::string> forms{banks::joinLetters(answer)};
+  if (startsWithArticle(forms[0]) && banks::letterCount(answer) >= 5) forms.push_back(forms[0].substr(kArticle.size()));
   return forms;
 }
 
@@ -214,7 +213,7 @@ struct Clue {
 // Pairs (a, b), a < b, where each clue's text names the other's answer.
 inline std::vector<std::pair<std::size_t, std::size_t>> bothEnds(const std::vector<Clue>& clues) {
   auto names = [](const std::string& text, const std::string& answer) {
-    for (const auto& f : shownForms(answer))
+    for (const auto& f : answerForms(banks::strToArr(answer)))
       if (text.find(f) != std::string::npos) return true;
     return false;
   };
@@ -222,7 +221,7 @@ inline std::vector<std::pair<std::size_t, std::size_t>> bothEnds(const std::vect
   std::map<std::string, std::vector<std::size_t>> byHead;
   std::vector<std::vector<std::string>> forms;
   for (std::size_t k = 0; k < clues.size(); ++k) {
-    forms.push_back(shownForms(clues[k].answer));
+    forms.push_back(answerForms(banks::strToArr(clues[k].answer)));
     for (const auto& f : forms.back()) byHead[f.substr(0, 6)].push_back(k);
   }
   std::vector<std::pair<std::size_t, std::size_t>> out;
