@@ -212,11 +212,6 @@ struct Clue {
 
 // Pairs (a, b), a < b, where each clue's text names the other's answer.
 inline std::vector<std::pair<std::size_t, std::size_t>> bothEnds(const std::vector<Clue>& clues) {
-  auto names = [](const std::string& text, const std::string& answer) {
-    for (const auto& f : answerForms(banks::strToArr(answer)))
-      if (text.find(f) != std::string::npos) return true;
-    return false;
-  };
   // Index the forms by their first three letters' bytes so that each text is read once.
   std::map<std::string, std::vector<std::size_t>> byHead;
   std::vector<std::vector<std::string>> forms;
@@ -236,7 +231,9 @@ inline std::vector<std::pair<std::size_t, std::size_t>> bothEnds(const std::vect
           named.insert(k);
     }
     for (auto k : named)
-      if (i < k && names(clues[k].text, clues[i].answer)) out.push_back({i, k});
+      if (i < k && std::any_of(forms[i].begin(), forms[i].end(),
+                               [&](const auto& f) { return clues[k].text.find(f) != std::string::npos; }))
+        out.push_back({i, k});  // clue k names answer i too
   }
   return out;
 }
