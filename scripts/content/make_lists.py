@@ -338,12 +338,6 @@ def surah_repeats(record):
     return hits[1:]
 
 
-def shown_forms(answer):
-    """The forms of an answer a clue could name it by: as written, and without ال when three
-    letters or more are left."""
-    return answer_forms(answer.strip())
-
-
 class Names:
     """Listed clues, indexed so that a text finds the answers it names quickly."""
 
@@ -353,7 +347,7 @@ class Names:
     def add(self, text, answer):
         k = len(self.texts)
         self.texts.append(text)
-        self.forms.append(shown_forms(answer))
+        self.forms.append(answer_forms(answer))
         for f in self.forms[k]:
             self.by_head.setdefault(f[:3], []).append(k)
         return k
@@ -369,7 +363,7 @@ class Names:
 
     def both_ends(self, text, answer, skip=()):
         """Listed clues that the pair (text, answer) asks from the other end."""
-        forms = shown_forms(answer)
+        forms = answer_forms(answer)
         return sorted(k for k in self.named_in(text)
                       if k not in skip and any(f in self.texts[k] for f in forms))
 
