@@ -25,6 +25,7 @@ only for the files that are missing or no longer decode to their record.
 """
 import argparse
 import base64
+import functools
 import json
 import os
 import random
@@ -232,6 +233,7 @@ def words(text):
     return _LETTERS.findall(fold(text))
 
 
+@functools.cache  # the same words come back in every pair and every trial of a mend; read only
 def stems(word):
     """The 3- and 4-letter stems a word may come from: affixes and a pattern's added letters off."""
     first = {word}
