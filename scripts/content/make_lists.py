@@ -25,6 +25,7 @@ only for the files that are missing or no longer decode to their record.
 """
 import argparse
 import base64
+import functools
 import json
 import os
 import random
@@ -213,7 +214,6 @@ def giveaways(record):
 
 # ---- content rules -------------------------------------------------------------------------------
 
-ARTICLE = "ال"
 _LETTERS = re.compile(r"[\u0621-\u064A]+")
 _MARKS = re.compile(r"[\u064B-\u0652\u0640]")
 _FOLD = str.maketrans({"أ": "ا", "إ": "ا", "آ": "ا", "ٱ": "ا", "ى": "ي", "ؤ": "و", "ئ": "ي"})
@@ -233,6 +233,7 @@ def words(text):
     return _LETTERS.findall(fold(text))
 
 
+@functools.cache  # the same words come back in every pair and every trial of a mend; read only
 def stems(word):
     """The 3- and 4-letter stems a word may come from: affixes and a pattern's added letters off."""
     first = {word}
@@ -338,12 +339,6 @@ def surah_repeats(record):
     return hits[1:]
 
 
-def shown_forms(answer):
-    """The forms of an answer a clue could name it by: as written, and without ال when three
-    letters or more are left."""
-    return answer_forms(answer.strip())
-
-
 class Names:
     """Listed clues, indexed so that a text finds the answers it names quickly."""
 
@@ -353,7 +348,7 @@ class Names:
     def add(self, text, answer):
         k = len(self.texts)
         self.texts.append(text)
-        self.forms.append(shown_forms(answer))
+        self.forms.append(answer_forms(answer))
         for f in self.forms[k]:
             self.by_head.setdefault(f[:3], []).append(k)
         return k
@@ -369,7 +364,7 @@ class Names:
 
     def both_ends(self, text, answer, skip=()):
         """Listed clues that the pair (text, answer) asks from the other end."""
-        forms = shown_forms(answer)
+        forms = answer_forms(answer)
         return sorted(k for k in self.named_in(text)
                       if k not in skip and any(f in self.texts[k] for f in forms))
 

@@ -130,25 +130,35 @@ inline bool isParticle(const std::u32string& w) {
   return particles.count(w) > 0;
 }
 
+using Stems = std::map<std::u32string, int>;
+
+// Each word of a text other than a particle and shorter than minSize, with its stems.
+inline std::vector<std::pair<std::u32string, Stems>> stemmedWords(std::string_view text, std::size_t minSize = 0) {
+  std::vector<std::pair<std::u32string, Stems>> out;
+  for (auto& w : words(text))
+    if (w.size() >= minSize && !isParticle(w)) out.emplace_back(w, stems(w));
+  return out;
+}
+
 // The clue words that share a stem with a word of the answer, meeting with at most two pattern
 // letters taken off in all.
-inline std::vector<std::string> rootHits(std::string_view text, std::string_view answer) {
-  std::vector<std::map<std::u32string, int>> targets;
-  for (const auto& w : words(answer))
-    if (w.size() >= 3 && !isParticle(w)) targets.push_back(stems(w));
+inline std::vector<std::string> rootHits(const std::vector<std::pair<std::u32string, Stems>>& text,
+                                         const std::vector<std::pair<std::u32string, Stems>>& answer) {
   std::vector<std::string> hits;
-  for (const auto& w : words(text)) {
-    if (isParticle(w)) continue;
-    auto mine = stems(w);
-    bool meet = std::any_of(targets.begin(), targets.end(), [&](const auto& t) {
+  for (const auto& [w, mine] : text) {
+    bool meet = std::any_of(answer.begin(), answer.end(), [&](const auto& t) {
       return std::any_of(mine.begin(), mine.end(), [&](const auto& e) {
-        auto f = t.find(e.first);
-        return f != t.end() && e.second + f->second <= 2;
+        auto f = t.second.find(e.first);
+        return f != t.second.end() && e.second + f->second <= 2;
       });
     });
     if (meet) hits.push_back(encode(w));
   }
   return hits;
+}
+
+inline std::vector<std::string> rootHits(std::string_view text, std::string_view answer) {
+  return rootHits(stemmedWords(text), stemmedWords(answer, 3));
 }
 
 // A clue that asks for the plural or the singular of a word it names holds that root by nature.
@@ -162,13 +172,20 @@ struct RootFault {
 };
 
 inline std::vector<RootFault> rootFaults(const core::PuzzleRecord& r, const Exceptions& accepted) {
+  // Each text and answer is stemmed once, not once per pair.
+  std::vector<std::string> texts, answers;
+  std::vector<std::vector<std::pair<std::u32string, Stems>>> textWords, answerWords;
+  for (const auto& c : r.clues) {
+    texts.push_back(banks::trim(c.text));
+    answers.push_back(banks::joinLetters(c.answer));
+    textWords.push_back(stemmedWords(texts.back()));
+    answerWords.push_back(stemmedWords(answers.back(), 3));
+  }
   std::vector<RootFault> out;
   for (std::size_t i = 0; i < r.clues.size(); ++i)
     for (std::size_t j = 0; j < r.clues.size(); ++j) {
-      const auto text = banks::trim(r.clues[i].text);
-      const auto answer = banks::joinLetters(r.clues[j].answer);
-      if (accepted.count({text, answer}) || (i == j && asksAWordForm(text))) continue;
-      auto hits = rootHits(text, answer);
+      if (accepted.count({texts[i], answers[j]}) || (i == j && asksAWordForm(texts[i]))) continue;
+      auto hits = rootHits(textWords[i], answerWords[j]);
       if (!hits.empty()) out.push_back({i, j, hits});
     }
   return out;
@@ -194,16 +211,15 @@ inline std::size_t surahsByNumber(const core::PuzzleRecord& r) {
                        [](const auto& c) { return c.text.find(kSurahNumber) != std::string::npos; });
 }
 
-// The forms a clue could name an answer by: as written, and without a leading ال when three
-// letters or more are left.
-inline std::vector<std::string> shownForms(const std::string& answer) {
-  std::vector<std::string> forms{answer};
-  const std::string al = "ال";
-  if (answer.rfind(al, 0) == 0) {
-    auto rest = answer.substr(al.size());
-    auto letters = decode(rest);
-    if (std::count_if(letters.begin(), letters.end(), [](char32_t c) { return c != U' '; }) >= 3) forms.push_back(rest);
-  }
+inline const std::string kArticle = "ال";
+
+inline bool startsWithArticle(const std::string& s) { return s.rfind(kArticle, 0) == 0; }
+
+// The texts a clue must not hold for an answer: the answer, and the answer without its leading
+// article when three letters or more are left.
+inline std::vector<std::string> answerForms(const banks::LetterArray& answer) {
+  std::vector<std::string> forms{banks::joinLetters(answer)};
+  if (startsWithArticle(forms[0]) && banks::letterCount(answer) >= 5) forms.push_back(forms[0].substr(kArticle.size()));
   return forms;
 }
 
@@ -213,16 +229,11 @@ struct Clue {
 
 // Pairs (a, b), a < b, where each clue's text names the other's answer.
 inline std::vector<std::pair<std::size_t, std::size_t>> bothEnds(const std::vector<Clue>& clues) {
-  auto names = [](const std::string& text, const std::string& answer) {
-    for (const auto& f : shownForms(answer))
-      if (text.find(f) != std::string::npos) return true;
-    return false;
-  };
   // Index the forms by their first three letters' bytes so that each text is read once.
   std::map<std::string, std::vector<std::size_t>> byHead;
   std::vector<std::vector<std::string>> forms;
   for (std::size_t k = 0; k < clues.size(); ++k) {
-    forms.push_back(shownForms(clues[k].answer));
+    forms.push_back(answerForms(banks::strToArr(clues[k].answer)));
     for (const auto& f : forms.back()) byHead[f.substr(0, 6)].push_back(k);
   }
   std::vector<std::pair<std::size_t, std::size_t>> out;
@@ -237,7 +248,9 @@ inline std::vector<std::pair<std::size_t, std::size_t>> bothEnds(const std::vect
           named.insert(k);
     }
     for (auto k : named)
-      if (i < k && names(clues[k].text, clues[i].answer)) out.push_back({i, k});
+      if (i < k && std::any_of(forms[i].begin(), forms[i].end(),
+                               [&](const auto& f) { return clues[k].text.find(f) != std::string::npos; }))
+        out.push_back({i, k});  // clue k names answer i too
   }
   return out;
 }

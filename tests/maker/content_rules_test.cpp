@@ -51,9 +51,10 @@ TEST(ContentRules, RootFaultsSpareWordFormCluesAndAcceptedPairs) {
   std::vector<std::pair<std::size_t, std::size_t>> found;
   for (const auto& f : rootFaults(r, accepted)) found.push_back({f.clue, f.answer});
   EXPECT_EQ(found, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 1}, {2, 3}}));
-  EXPECT_FALSE(rootFaults(r, {}).empty());
+  auto unaccepted = rootFaults(r, {});
+  EXPECT_FALSE(unaccepted.empty());
   bool mumbai = false;
-  for (const auto& f : rootFaults(r, {})) mumbai |= f.clue == 4 && f.answer == 4;
+  for (const auto& f : unaccepted) mumbai |= f.clue == 4 && f.answer == 4;
   EXPECT_TRUE(mumbai);
 }
 

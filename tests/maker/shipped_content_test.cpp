@@ -27,17 +27,9 @@ core::PuzzleList load(const char* rel) {
   return list ? *list.value : core::PuzzleList{};
 }
 
-const std::string kArticle = "ال";
-
-bool startsWithArticle(const std::string& s) { return s.rfind(kArticle, 0) == 0; }
-
-// The texts a clue must not hold for an answer: the answer, and the answer without its leading
-// article when three letters or more are left.
-std::vector<std::string> answerForms(const banks::LetterArray& answer) {
-  std::vector<std::string> forms{banks::joinLetters(answer)};
-  if (startsWithArticle(forms[0]) && banks::letterCount(answer) >= 5) forms.push_back(forms[0].substr(kArticle.size()));
-  return forms;
-}
+using content_rules::answerForms;
+using content_rules::kArticle;
+using content_rules::startsWithArticle;
 
 // An answer as the lists compare them: spaces and a leading article dropped.
 std::string bareAnswer(const banks::LetterArray& answer) {
