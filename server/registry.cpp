@@ -86,21 +86,6 @@ fs::path Registry::lockFile() const {
   return p;
 }
 
-bool Registry::keepAside() const {
-  std::string slot;
-  for (int i = 1; i <= kCorruptSlots; ++i) {
-    slot = file_.string() + ".corrupt" + (i == 1 ? std::string() : "." + std::to_string(i));
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(slot, ec))) break;
-  }
-  // A rename needs no room on the disk, and a failed one leaves the damaged file where it was.
-  std::error_code ec;
-  fs::rename(file_, slot, ec);
-  if (ec) return false;
-  plat::Files::syncDirectory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path());
-  return true;
-}
-
 std::optional<Registry::Content> Registry::load() const {
   auto read = plat::Files::readFileChecked(file_, kMaxFileBytes);
   switch (read.status) {
@@ -125,7 +110,7 @@ std::optional<Registry::Content> Registry::load() const {
   const Json* installs = member("installs");
   if (!codes || !installs) {
     // Kept for a person to look at; the next change starts a new file.
-    if (!keepAside()) return std::nullopt;
+    if (!plat::Files::keepAside(file_, kCorruptSlots)) return std::nullopt;
     return Content{};
   }
   Content c;

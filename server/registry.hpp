@@ -60,7 +60,6 @@ class Registry {
   std::optional<Content> load() const;
   // With the lock held: writes content whole; Full when it would not be read back.
   Outcome save(const Content& content) const;
-  bool keepAside() const;
 
   std::filesystem::path file_;
 };

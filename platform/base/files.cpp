@@ -199,6 +199,30 @@ bool Files::renameDoc(std::string_view from, std::string_view to) {
   return !ec;
 }
 
+std::optional<fs::path> Files::keepAside(const fs::path& file, int slots) {
+  fs::path slot;
+  for (int i = 1; i <= slots; ++i) {
+    slot = file;
+    slot += ".corrupt" + (i == 1 ? std::string() : "." + std::to_string(i));
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(slot, ec))) break;
+  }
+  // A rename needs no room on the disk, and a failed one leaves the damaged file where it was.
+  std::error_code ec;
+  fs::rename(file, slot, ec);
+  if (ec) return std::nullopt;
+  syncDirectory(file.parent_path());
+  return slot;
+}
+
+std::optional<std::string> Files::keepDocAside(std::string_view name, int slots) {
+  auto p = docPath(name);
+  if (!p || failWrites_) return std::nullopt;
+  auto slot = keepAside(*p, slots);
+  if (!slot) return std::nullopt;
+  return slot->filename().string();
+}
+
 std::size_t Files::removeWriteLeftovers(std::string_view name) {
   if (!validName(name) || failWrites_) return 0;
   const std::string prefix = std::string(name) + ".tmp.";
