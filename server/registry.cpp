@@ -57,26 +57,13 @@ class Registry::Lock {
   bool held_ = false;
 };
 
-namespace {
-
-// Files::writeFileAtomic names its temporary files "<name>.tmp.<pid>.<n>". Only called with the
-// lock held: a writer's temporary file exists only while it holds the lock.
-void removeLeftovers(const fs::path& file) {
-  std::error_code ec;
-  const std::string prefix = file.filename().string() + ".tmp.";
-  for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
-  }
-}
-
-}  // namespace
-
 Registry::Registry(fs::path file) : file_(std::move(file)) {
   std::error_code ec;
   if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), ec);
   Lock lock(lockFile());
   if (!lock.held()) return;
-  removeLeftovers(file_);
+  // A writer's temporary file exists only while it holds the lock.
+  plat::Files::removeLeftoversOf(file_);
   load();
 }
 

@@ -223,12 +223,12 @@ std::optional<std::string> Files::keepDocAside(std::string_view name, int slots)
   return slot->filename().string();
 }
 
-std::size_t Files::removeWriteLeftovers(std::string_view name) {
-  if (!validName(name) || failWrites_) return 0;
-  const std::string prefix = std::string(name) + ".tmp.";
+std::size_t Files::removeLeftoversOf(const fs::path& path) {
+  const std::string prefix = path.filename().string() + ".tmp.";
   std::size_t removed = 0;
   std::error_code ec;
-  for (fs::directory_iterator it(docs_, ec), end; !ec && it != end; it.increment(ec)) {
+  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string file = it->path().filename().string();
     if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
       std::error_code rm;
@@ -236,6 +236,12 @@ std::size_t Files::removeWriteLeftovers(std::string_view name) {
     }
   }
   return removed;
+}
+
+std::size_t Files::removeWriteLeftovers(std::string_view name) {
+  auto p = docPath(name);
+  if (!p || failWrites_) return 0;
+  return removeLeftoversOf(*p);
 }
 
 bool Files::removeDoc(std::string_view name) {

@@ -64,6 +64,9 @@ class Files {
   // The temporary file is synced before the rename and the directory after it, so the new
   // content survives a power loss once this returns true.
   static bool writeFileAtomic(const std::filesystem::path& path, std::string_view data);
+  // Removes the temporary files that writeFileAtomic of path left behind when a run was killed
+  // ("<path>.tmp.*"); the number removed.
+  static std::size_t removeLeftoversOf(const std::filesystem::path& path);
   // Makes a rename or removal in dir durable.
   static bool syncDirectory(const std::filesystem::path& dir);
   // Renames a damaged file aside for a person to look at, durably: "<file>.corrupt", then
