@@ -123,21 +123,33 @@ Registry::Outcome Registry::save(const Content& c) const {
   return plat::Files::writeFileAtomic(file_, text) ? Outcome::Done : Outcome::NotStored;
 }
 
-Registry::Outcome Registry::registerCode(const std::string& code) {
+std::optional<Registry::Content> Registry::read() const {
+  Lock lock(lockFile());
+  if (!lock.held()) return std::nullopt;
+  return load();
+}
+
+template <class Edit>
+Registry::Outcome Registry::change(Edit edit) {
   Lock lock(lockFile());
   if (!lock.held()) return Outcome::NotStored;
   auto c = load();
   if (!c) return Outcome::Unreadable;
-  if (c->codes.contains(code)) return Outcome::AlreadyRegistered;
-  if (c->codes.size() >= kMaxCodes) return Outcome::Full;
-  c->codes[code] = Json{{"claimed", false}};
+  if (auto answered = edit(*c)) return *answered;
   return save(*c);
 }
 
+Registry::Outcome Registry::registerCode(const std::string& code) {
+  return change([&](Content& c) -> std::optional<Outcome> {
+    if (c.codes.contains(code)) return Outcome::AlreadyRegistered;
+    if (c.codes.size() >= kMaxCodes) return Outcome::Full;
+    c.codes[code] = Json{{"claimed", false}};
+    return std::nullopt;
+  });
+}
+
 Registry::CodeState Registry::state(const std::string& code) const {
-  Lock lock(lockFile());
-  if (!lock.held()) return CodeState::Unreadable;
-  auto c = load();
+  auto c = read();
   if (!c) return CodeState::Unreadable;
   auto it = c->codes.find(code);
   if (it == c->codes.end()) return CodeState::NotRegistered;
@@ -145,39 +157,33 @@ Registry::CodeState Registry::state(const std::string& code) const {
 }
 
 Registry::Outcome Registry::claim(const std::string& code) {
-  Lock lock(lockFile());
-  if (!lock.held()) return Outcome::NotStored;
-  auto c = load();
-  if (!c) return Outcome::Unreadable;
-  auto it = c->codes.find(code);
-  if (it == c->codes.end()) return Outcome::NoSuchCode;
-  if ((*it)["claimed"].get<bool>()) return Outcome::AlreadyClaimed;
-  (*it)["claimed"] = true;
-  return save(*c);
+  return change([&](Content& c) -> std::optional<Outcome> {
+    auto it = c.codes.find(code);
+    if (it == c.codes.end()) return Outcome::NoSuchCode;
+    if ((*it)["claimed"].get<bool>()) return Outcome::AlreadyClaimed;
+    (*it)["claimed"] = true;
+    return std::nullopt;
+  });
 }
 
 Registry::Outcome Registry::addInstall(const std::string& deviceId, const std::string& appCodeName) {
-  Lock lock(lockFile());
-  if (!lock.held()) return Outcome::NotStored;
-  auto c = load();
-  if (!c) return Outcome::Unreadable;
-  if (c->installs.contains(deviceId)) {
-    const Json& apps = c->installs[deviceId];
-    if (std::find(apps.begin(), apps.end(), Json(appCodeName)) != apps.end()) return Outcome::Done;
-    if (apps.size() >= kMaxAppsPerDevice) return Outcome::Full;
-  } else if (c->installs.size() >= kMaxDevices) {
-    return Outcome::Full;
-  } else {
-    c->installs[deviceId] = Json::array();
-  }
-  c->installs[deviceId].push_back(appCodeName);
-  return save(*c);
+  return change([&](Content& c) -> std::optional<Outcome> {
+    if (c.installs.contains(deviceId)) {
+      const Json& apps = c.installs[deviceId];
+      if (std::find(apps.begin(), apps.end(), Json(appCodeName)) != apps.end()) return Outcome::Done;
+      if (apps.size() >= kMaxAppsPerDevice) return Outcome::Full;
+    } else if (c.installs.size() >= kMaxDevices) {
+      return Outcome::Full;
+    } else {
+      c.installs[deviceId] = Json::array();
+    }
+    c.installs[deviceId].push_back(appCodeName);
+    return std::nullopt;
+  });
 }
 
 std::optional<std::vector<std::string>> Registry::installs(const std::string& deviceId) const {
-  Lock lock(lockFile());
-  if (!lock.held()) return std::nullopt;
-  auto c = load();
+  auto c = read();
   if (!c) return std::nullopt;
   std::vector<std::string> out;
   auto it = c->installs.find(deviceId);
