@@ -16,7 +16,7 @@ namespace localsrv {
 namespace fs = std::filesystem;
 // Keys kept sorted: the file is read afresh for every request, and the game's insertion-ordered
 // objects look keys up one by one, too slow for tens of thousands of codes.
-using Json = nlohmann::json;
+using Json = plat::SortedJson;
 
 struct Registry::Content {
   Json codes = Json::object();     // code -> {"claimed": bool}
@@ -85,13 +85,12 @@ std::optional<Registry::Content> Registry::load() const {
     case plat::ReadStatus::ok:
       break;
   }
-  Json json = Json::value_t::discarded;
-  if (read.status == plat::ReadStatus::ok && plat::jsonDepth(read.data, plat::kMaxJsonDepth) <= plat::kMaxJsonDepth)
-    json = Json::parse(read.data, nullptr, /*allow_exceptions=*/false);
+  std::optional<Json> json;
+  if (read.status == plat::ReadStatus::ok) json = plat::parseSortedJson(read.data, kMaxFileBytes);
   auto member = [&json](const char* key) -> const Json* {
-    if (!json.is_object()) return nullptr;
-    auto it = json.find(key);
-    return it != json.end() && it->is_object() ? &*it : nullptr;
+    if (!json || !json->is_object()) return nullptr;
+    auto it = json->find(key);
+    return it != json->end() && it->is_object() ? &*it : nullptr;
   };
   const Json* codes = member("codes");
   const Json* installs = member("installs");
