@@ -16,7 +16,7 @@ namespace localsrv {
 namespace fs = std::filesystem;
 // Keys kept sorted: the file is read afresh for every request, and the game's insertion-ordered
 // objects look keys up one by one, too slow for tens of thousands of codes.
-using Json = nlohmann::json;
+using Json = plat::SortedJson;
 
 struct Registry::Content {
   Json codes = Json::object();     // code -> {"claimed": bool}
@@ -57,26 +57,13 @@ class Registry::Lock {
   bool held_ = false;
 };
 
-namespace {
-
-// Files::writeFileAtomic names its temporary files "<name>.tmp.<pid>.<n>". Only called with the
-// lock held: a writer's temporary file exists only while it holds the lock.
-void removeLeftovers(const fs::path& file) {
-  std::error_code ec;
-  const std::string prefix = file.filename().string() + ".tmp.";
-  for (const auto& entry : fs::directory_iterator(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ec);
-  }
-}
-
-}  // namespace
-
 Registry::Registry(fs::path file) : file_(std::move(file)) {
   std::error_code ec;
   if (!file_.parent_path().empty()) fs::create_directories(file_.parent_path(), ec);
   Lock lock(lockFile());
   if (!lock.held()) return;
-  removeLeftovers(file_);
+  // A writer's temporary file exists only while it holds the lock.
+  plat::Files::removeLeftoversOf(file_);
   load();
 }
 
@@ -84,21 +71,6 @@ fs::path Registry::lockFile() const {
   fs::path p = file_;
   p += ".lock";
   return p;
-}
-
-bool Registry::keepAside() const {
-  std::string slot;
-  for (int i = 1; i <= kCorruptSlots; ++i) {
-    slot = file_.string() + ".corrupt" + (i == 1 ? std::string() : "." + std::to_string(i));
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(slot, ec))) break;
-  }
-  // A rename needs no room on the disk, and a failed one leaves the damaged file where it was.
-  std::error_code ec;
-  fs::rename(file_, slot, ec);
-  if (ec) return false;
-  plat::Files::syncDirectory(file_.parent_path().empty() ? fs::path(".") : file_.parent_path());
-  return true;
 }
 
 std::optional<Registry::Content> Registry::load() const {
@@ -113,19 +85,18 @@ std::optional<Registry::Content> Registry::load() const {
     case plat::ReadStatus::ok:
       break;
   }
-  Json json = Json::value_t::discarded;
-  if (read.status == plat::ReadStatus::ok && plat::jsonDepth(read.data, plat::kMaxJsonDepth) <= plat::kMaxJsonDepth)
-    json = Json::parse(read.data, nullptr, /*allow_exceptions=*/false);
+  std::optional<Json> json;
+  if (read.status == plat::ReadStatus::ok) json = plat::parseSortedJson(read.data, kMaxFileBytes);
   auto member = [&json](const char* key) -> const Json* {
-    if (!json.is_object()) return nullptr;
-    auto it = json.find(key);
-    return it != json.end() && it->is_object() ? &*it : nullptr;
+    if (!json || !json->is_object()) return nullptr;
+    auto it = json->find(key);
+    return it != json->end() && it->is_object() ? &*it : nullptr;
   };
   const Json* codes = member("codes");
   const Json* installs = member("installs");
   if (!codes || !installs) {
     // Kept for a person to look at; the next change starts a new file.
-    if (!keepAside()) return std::nullopt;
+    if (!plat::Files::keepAside(file_, kCorruptSlots)) return std::nullopt;
     return Content{};
   }
   Content c;
@@ -151,21 +122,33 @@ Registry::Outcome Registry::save(const Content& c) const {
   return plat::Files::writeFileAtomic(file_, text) ? Outcome::Done : Outcome::NotStored;
 }
 
-Registry::Outcome Registry::registerCode(const std::string& code) {
+std::optional<Registry::Content> Registry::read() const {
+  Lock lock(lockFile());
+  if (!lock.held()) return std::nullopt;
+  return load();
+}
+
+template <class Edit>
+Registry::Outcome Registry::change(Edit edit) {
   Lock lock(lockFile());
   if (!lock.held()) return Outcome::NotStored;
   auto c = load();
   if (!c) return Outcome::Unreadable;
-  if (c->codes.contains(code)) return Outcome::AlreadyRegistered;
-  if (c->codes.size() >= kMaxCodes) return Outcome::Full;
-  c->codes[code] = Json{{"claimed", false}};
+  if (auto answered = edit(*c)) return *answered;
   return save(*c);
 }
 
+Registry::Outcome Registry::registerCode(const std::string& code) {
+  return change([&](Content& c) -> std::optional<Outcome> {
+    if (c.codes.contains(code)) return Outcome::AlreadyRegistered;
+    if (c.codes.size() >= kMaxCodes) return Outcome::Full;
+    c.codes[code] = Json{{"claimed", false}};
+    return std::nullopt;
+  });
+}
+
 Registry::CodeState Registry::state(const std::string& code) const {
-  Lock lock(lockFile());
-  if (!lock.held()) return CodeState::Unreadable;
-  auto c = load();
+  auto c = read();
   if (!c) return CodeState::Unreadable;
   auto it = c->codes.find(code);
   if (it == c->codes.end()) return CodeState::NotRegistered;
@@ -173,39 +156,33 @@ Registry::CodeState Registry::state(const std::string& code) const {
 }
 
 Registry::Outcome Registry::claim(const std::string& code) {
-  Lock lock(lockFile());
-  if (!lock.held()) return Outcome::NotStored;
-  auto c = load();
-  if (!c) return Outcome::Unreadable;
-  auto it = c->codes.find(code);
-  if (it == c->codes.end()) return Outcome::NoSuchCode;
-  if ((*it)["claimed"].get<bool>()) return Outcome::AlreadyClaimed;
-  (*it)["claimed"] = true;
-  return save(*c);
+  return change([&](Content& c) -> std::optional<Outcome> {
+    auto it = c.codes.find(code);
+    if (it == c.codes.end()) return Outcome::NoSuchCode;
+    if ((*it)["claimed"].get<bool>()) return Outcome::AlreadyClaimed;
+    (*it)["claimed"] = true;
+    return std::nullopt;
+  });
 }
 
 Registry::Outcome Registry::addInstall(const std::string& deviceId, const std::string& appCodeName) {
-  Lock lock(lockFile());
-  if (!lock.held()) return Outcome::NotStored;
-  auto c = load();
-  if (!c) return Outcome::Unreadable;
-  if (c->installs.contains(deviceId)) {
-    const Json& apps = c->installs[deviceId];
-    if (std::find(apps.begin(), apps.end(), Json(appCodeName)) != apps.end()) return Outcome::Done;
-    if (apps.size() >= kMaxAppsPerDevice) return Outcome::Full;
-  } else if (c->installs.size() >= kMaxDevices) {
-    return Outcome::Full;
-  } else {
-    c->installs[deviceId] = Json::array();
-  }
-  c->installs[deviceId].push_back(appCodeName);
-  return save(*c);
+  return change([&](Content& c) -> std::optional<Outcome> {
+    if (c.installs.contains(deviceId)) {
+      const Json& apps = c.installs[deviceId];
+      if (std::find(apps.begin(), apps.end(), Json(appCodeName)) != apps.end()) return Outcome::Done;
+      if (apps.size() >= kMaxAppsPerDevice) return Outcome::Full;
+    } else if (c.installs.size() >= kMaxDevices) {
+      return Outcome::Full;
+    } else {
+      c.installs[deviceId] = Json::array();
+    }
+    c.installs[deviceId].push_back(appCodeName);
+    return std::nullopt;
+  });
 }
 
 std::optional<std::vector<std::string>> Registry::installs(const std::string& deviceId) const {
-  Lock lock(lockFile());
-  if (!lock.held()) return std::nullopt;
-  auto c = load();
+  auto c = read();
   if (!c) return std::nullopt;
   std::vector<std::string> out;
   auto it = c->installs.find(deviceId);

@@ -60,7 +60,11 @@ class Registry {
   std::optional<Content> load() const;
   // With the lock held: writes content whole; Full when it would not be read back.
   Outcome save(const Content& content) const;
-  bool keepAside() const;
+  // Takes the lock for the reads: the content, none when the lock or the file cannot be had.
+  std::optional<Content> read() const;
+  // Takes the lock for the changes: edit changes the content, to be written, or gives the answer.
+  template <class Edit>
+  Outcome change(Edit edit);
 
   std::filesystem::path file_;
 };

@@ -1,8 +1,5 @@
 #include "comm/base/datasaver.hpp"
 
-#include <filesystem>
-#include <system_error>
-
 namespace comm {
 
 namespace ioUtils {
@@ -55,17 +52,9 @@ bool datasaver::keepAside() {
   if (now.status == plat::ReadStatus::missing) return true;
   if (now.status == plat::ReadStatus::ok)
     if (auto obj = plat::parseJson(now.data); obj && obj->is_object()) return true;
-  std::string slot;
-  for (int i = 1; i <= kCorruptSlots; ++i) {
-    slot = fileName + ".corrupt" + (i == 1 ? std::string() : "." + std::to_string(i));
-    auto p = files_.docPath(slot);
-    std::error_code ec;
-    if (p && !std::filesystem::exists(std::filesystem::symlink_status(*p, ec))) break;
-  }
-  // A rename needs no room on the disk, and a failed one leaves the damaged file where it was.
-  if (!files_.renameDoc(fileName, slot)) return false;
-  if (auto dir = files_.docPath(fileName)) plat::Files::syncDirectory(dir->parent_path());
-  console_.print("Store file kept aside:", slot);
+  auto slot = files_.keepDocAside(fileName, kCorruptSlots);
+  if (!slot) return false;
+  console_.print("Store file kept aside:", *slot);
   return true;
 }
 

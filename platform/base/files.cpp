@@ -199,12 +199,36 @@ bool Files::renameDoc(std::string_view from, std::string_view to) {
   return !ec;
 }
 
-std::size_t Files::removeWriteLeftovers(std::string_view name) {
-  if (!validName(name) || failWrites_) return 0;
-  const std::string prefix = std::string(name) + ".tmp.";
+std::optional<fs::path> Files::keepAside(const fs::path& file, int slots) {
+  fs::path slot;
+  for (int i = 1; i <= slots; ++i) {
+    slot = file;
+    slot += ".corrupt" + (i == 1 ? std::string() : "." + std::to_string(i));
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(slot, ec))) break;
+  }
+  // A rename needs no room on the disk, and a failed one leaves the damaged file where it was.
+  std::error_code ec;
+  fs::rename(file, slot, ec);
+  if (ec) return std::nullopt;
+  syncDirectory(file.parent_path());
+  return slot;
+}
+
+std::optional<std::string> Files::keepDocAside(std::string_view name, int slots) {
+  auto p = docPath(name);
+  if (!p || failWrites_) return std::nullopt;
+  auto slot = keepAside(*p, slots);
+  if (!slot) return std::nullopt;
+  return slot->filename().string();
+}
+
+std::size_t Files::removeLeftoversOf(const fs::path& path) {
+  const std::string prefix = path.filename().string() + ".tmp.";
   std::size_t removed = 0;
   std::error_code ec;
-  for (fs::directory_iterator it(docs_, ec), end; !ec && it != end; it.increment(ec)) {
+  const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string file = it->path().filename().string();
     if (file.size() > prefix.size() && file.compare(0, prefix.size(), prefix) == 0) {
       std::error_code rm;
@@ -212,6 +236,12 @@ std::size_t Files::removeWriteLeftovers(std::string_view name) {
     }
   }
   return removed;
+}
+
+std::size_t Files::removeWriteLeftovers(std::string_view name) {
+  auto p = docPath(name);
+  if (!p || failWrites_) return 0;
+  return removeLeftoversOf(*p);
 }
 
 bool Files::removeDoc(std::string_view name) {

@@ -47,6 +47,8 @@ class Files {
   bool copyResToDoc(std::string_view relPath, std::string_view name);
   bool copyDoc(std::string_view from, std::string_view to);
   bool renameDoc(std::string_view from, std::string_view to);
+  // keepAside for a documents file; the name of the slot taken.
+  std::optional<std::string> keepDocAside(std::string_view name, int slots);
   bool removeDoc(std::string_view name);
   // Removes the temporary files that writes of name left behind when a run was killed
   // ("<name>.tmp.*"); the number removed.
@@ -62,8 +64,15 @@ class Files {
   // The temporary file is synced before the rename and the directory after it, so the new
   // content survives a power loss once this returns true.
   static bool writeFileAtomic(const std::filesystem::path& path, std::string_view data);
+  // Removes the temporary files that writeFileAtomic of path left behind when a run was killed
+  // ("<path>.tmp.*"); the number removed.
+  static std::size_t removeLeftoversOf(const std::filesystem::path& path);
   // Makes a rename or removal in dir durable.
   static bool syncDirectory(const std::filesystem::path& dir);
+  // Renames a damaged file aside for a person to look at, durably: "<file>.corrupt", then
+  // ".corrupt.2" up to ".corrupt.<slots>", the last slot taking the newest. The slot taken; none
+  // when the rename failed, which leaves the file where it was.
+  static std::optional<std::filesystem::path> keepAside(const std::filesystem::path& file, int slots);
 
  private:
   std::filesystem::path docs_;

@@ -25,12 +25,23 @@ int jsonDepth(std::string_view text, int limit) {
   return deepest;
 }
 
-std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes, int maxDepth) {
+namespace {
+template <class J>
+std::optional<J> parseLimited(std::string_view text, std::size_t maxBytes, int maxDepth) {
   if (text.size() > maxBytes) return std::nullopt;
   if (jsonDepth(text, maxDepth) > maxDepth) return std::nullopt;
-  Json v = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
+  J v = J::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (v.is_discarded()) return std::nullopt;
   return v;
+}
+}  // namespace
+
+std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes, int maxDepth) {
+  return parseLimited<Json>(text, maxBytes, maxDepth);
+}
+
+std::optional<SortedJson> parseSortedJson(std::string_view text, std::size_t maxBytes, int maxDepth) {
+  return parseLimited<SortedJson>(text, maxBytes, maxDepth);
 }
 
 std::string dumpJson(const Json& value) {

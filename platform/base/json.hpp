@@ -12,6 +12,9 @@ namespace plat {
 
 // Object members keep their insertion order, so printed records read in a stable order.
 using Json = nlohmann::ordered_json;
+// Object members sorted by key: for large objects looked up by key, which insertion order finds
+// one by one.
+using SortedJson = nlohmann::json;
 
 inline constexpr std::size_t kMaxJsonBytes = 8u << 20;
 // Arrays and objects nested deeper than this are refused: copying, printing and freeing a value
@@ -21,6 +24,8 @@ inline constexpr int kMaxJsonDepth = 64;
 // None when the text is larger than maxBytes, nests deeper than maxDepth or is not JSON.
 std::optional<Json> parseJson(std::string_view text, std::size_t maxBytes = kMaxJsonBytes,
                               int maxDepth = kMaxJsonDepth);
+std::optional<SortedJson> parseSortedJson(std::string_view text, std::size_t maxBytes = kMaxJsonBytes,
+                                          int maxDepth = kMaxJsonDepth);
 // The deepest nesting of arrays and objects in text, counted outside strings; stops counting
 // once past limit. Exact for valid JSON, which is all the parser accepts.
 int jsonDepth(std::string_view text, int limit);

@@ -261,7 +261,7 @@ TEST_F(ServerFixture, HostileRequestsAreRefusedAndTheServerGoesOn) {
 
 TEST_F(ServerFixture, OnlyRequestsNamingTheServerItselfAndNotFromAWebPageAreServed) {
   const std::string port = std::to_string(server->port());
-  const std::string own = "Host: 127.0.0.1:" + port + "\r\n";
+  const std::string own = hostHeader(server->port());
   struct Case {
     const char* name;
     std::string version, headers;
@@ -288,8 +288,7 @@ TEST_F(ServerFixture, OnlyRequestsNamingTheServerItselfAndNotFromAWebPageAreServ
   EXPECT_FALSE(fs::exists(registryDir / LocalServer::kRegistryFile));
   // The game's own requests, from its client and as they are sent.
   EXPECT_EQ(body("NewReferalCode?refCode=AB3DE7GH"), "success");
-  std::string raw = rawExchange(server->port(), "GET /ClaimReferalCode?refCode=AB3DE7GH HTTP/1.1\r\n" + own +
-                                                    "Connection: close\r\n\r\n");
+  std::string raw = testing_support::rawGet(server->port(), "/ClaimReferalCode?refCode=AB3DE7GH");
   EXPECT_EQ(testing_support::bodyOf(raw), "success");
 }
 
